@@ -1,0 +1,102 @@
+#pragma once
+// The lesson model: entries, lessons and the lessons of one lesson file.
+// All text is Windows-1252 bytes exactly as in the files; nothing here converts.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// One vocabulary entry: a word, its meanings (never an empty string) and a remark.
+// Its text form is the entry line: word ^ meaning ^ meaning ^ ... ^ remark.
+class TVocabel {
+public:
+    TVocabel() = default;
+
+    // Reads an entry line into a new entry (meanings are appended, not replaced).
+    void ParseLine(const std::string& line);
+    std::string GetLine() const;
+
+    void SetWord(const std::string& text) { word = text; }
+    const std::string& GetWord() const { return word; }
+
+    // Empties the meanings, then adds each line that is not empty.
+    void SetMeanings(const std::vector<std::string>& lines);
+    // Appends text unless it is empty.
+    void AddMeaning(const std::string& text);
+    const std::vector<std::string>& GetMeanings() const { return meanings; }
+
+    void SetRemark(const std::string& text) { remark = text; }
+    const std::string& GetRemark() const { return remark; }
+
+private:
+    std::string word;
+    std::vector<std::string> meanings;
+    std::string remark;
+};
+
+// One lesson: a name and an ordered list of entries. Entries are held jointly: after Merge an entry
+// may stand in several lessons and lives as long as one of them holds it.
+class TVocabulary {
+public:
+    TVocabulary();
+
+    void SetName(const std::string& text) { name = text; }
+    const std::string& GetName() const { return name; }
+
+    const std::vector<std::shared_ptr<TVocabel>>& GetEntries() const { return entries; }
+    void AddEntry(std::shared_ptr<TVocabel> entry);
+    // Inserts before the entry at index; index == count appends.
+    void InsertEntry(int index, std::shared_ptr<TVocabel> entry);
+    void DeleteEntry(int index);
+    void ExchangeEntries(int index1, int index2);
+
+    // Appends the other lesson's entries (the same objects) and joins the names with ", ".
+    void Merge(const TVocabulary& other);
+
+    // First line the name, every further line an entry. Throws EListError(0) for an empty list,
+    // after the entries were emptied and before the name is set.
+    void ParseLines(const std::vector<std::string>& lines);
+    // Name line, then one entry line per entry. The list stays owned by the lesson.
+    const std::vector<std::string>& GetLines();
+
+    // Throws EFOpenError / EListError (empty file) / EFCreateError with the file name as passed.
+    void LoadFromFile(const std::string& fileName);
+    void SaveToFile(const std::string& fileName);
+
+    std::vector<std::string> GetWords() const;
+
+private:
+    std::vector<std::shared_ptr<TVocabel>> entries;
+    std::string name;
+    std::vector<std::string> lines;
+};
+
+// The lessons of one lesson file, in file order; reads and writes the lesson file format and holds
+// the lexicon searches.
+class TLessons {
+public:
+    TLessons();
+
+    const std::vector<std::unique_ptr<TVocabulary>>& GetLessons() const { return lessons; }
+    void AddLesson(std::unique_ptr<TVocabulary> lesson);
+    void DeleteLesson(int index);
+    void ExchangeLessons(int index1, int index2);
+    std::vector<std::string> GetNames() const;
+
+    // Replaces all lessons by those read from the lines of a lesson file.
+    void ParseLines(const std::vector<std::string>& lines);
+    // The lines of the lesson file. The list stays owned by the collection.
+    const std::vector<std::string>& GetLines();
+
+    // Throws EFOpenError (collection unchanged) / EFCreateError (file unchanged).
+    void LoadFromFile(const std::string& fileName);
+    void SaveToFile(const std::string& fileName);
+
+    // Lexicon searches: one result line per entry found, or the single line "Nichts gefunden!".
+    std::vector<std::string> SearchWord(const std::string& text) const;
+    std::vector<std::string> SearchMeaning(const std::string& text) const;
+
+private:
+    std::vector<std::unique_ptr<TVocabulary>> lessons;
+    std::vector<std::string> lines;
+};

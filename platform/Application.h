@@ -1,0 +1,55 @@
+#pragma once
+// The application: program title, program path, command-line arguments and the central error display.
+
+#include <QString>
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QApplication;
+
+namespace App {
+// Sets up the look every window shares (font, style). Call once after the QApplication exists.
+void InitializeLook(QApplication& app);
+
+// Exits with one clear German line on stderr when no display can be reached (before QApplication).
+void RequireDisplayOrExit();
+
+// The program file's name without extension ("PaukQuiz"); a test may set another one.
+QString ProgramTitle();
+void SetProgramTitle(const QString& title);
+
+// Full path of the running program file.
+std::string ProgramPath();
+
+// The command-line arguments after the program name, as file-system bytes.
+const std::vector<std::string>& Arguments();
+void SetArguments(const std::vector<std::string>& args);
+// The first argument, when there is one.
+std::optional<std::string> FirstArgument();
+
+// File-system bytes <-> QString (for file names shown in captions and passed to dialogs).
+QString DecodePath(const std::string& path);
+std::string EncodePath(const QString& path);
+bool FileExists(const std::string& path);
+
+// The central error display: an error box with the program's title as caption, the text with a full
+// stop appended when it does not end in one.
+void ShowException(const std::exception& error);
+QString ExceptionText(const std::exception& error);
+
+// Runs a handler; an exception ends it and is shown by the central error display.
+// Returns false when the handler ended by an exception.
+template <class F> bool Guard(F&& handler) {
+    try {
+        handler();
+        return true;
+    } catch (const std::exception& error) {
+        ShowException(error);
+    } catch (...) {
+        ShowException(std::runtime_error("Unbekannter Fehler"));
+    }
+    return false;
+}
+} // namespace App

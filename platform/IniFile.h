@@ -1,0 +1,36 @@
+#pragma once
+// The settings file: an INI text file in Windows-1252. Section and key names are matched without
+// regard to case; every read and every write goes to the file, nothing is cached. A write replaces the
+// value of one key, creates the file, section or key where missing, and keeps every other line.
+
+#include <string>
+
+class TIniFile {
+public:
+    // Opening neither reads nor creates the file.
+    explicit TIniFile(const std::string& path);
+
+    const std::string& FileName() const { return path; }
+
+    // A missing file, section, key or an unreadable value gives the default.
+    int ReadInteger(const std::string& section, const std::string& key, int def) const;
+    bool ReadBool(const std::string& section, const std::string& key, bool def) const;
+    std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
+
+    // Throws EIniFileError(path) when the file cannot be written; the file is then left as it was.
+    void WriteInteger(const std::string& section, const std::string& key, int value);
+    void WriteBool(const std::string& section, const std::string& key, bool value);
+    void WriteString(const std::string& section, const std::string& key, const std::string& value);
+
+private:
+    std::string path;
+};
+
+// Converts a stored value text to an integer as the settings file does ("0x" -> "$", hexadecimal after
+// "$", leading blanks skipped, optional sign); anything else, or a number out of range, gives def.
+int IniStrToIntDef(const std::string& text, int def);
+
+// Full path of the settings file: the program file's directory followed by "vokabel.ini".
+// SetSettingsPathOverride lets a test point it elsewhere; an empty text restores the default.
+std::string SettingsPath();
+void SetSettingsPathOverride(const std::string& path);

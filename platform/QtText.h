@@ -1,0 +1,31 @@
+#pragma once
+// Conversion between the model's Windows-1252 text and QString, used only where text meets a widget.
+
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+QString FromWin1252(const std::string& bytes);
+// Characters that Windows-1252 cannot hold are dropped.
+std::string ToWin1252(const QString& text);
+
+QStringList FromWin1252List(const std::vector<std::string>& lines);
+std::vector<std::string> ToWin1252List(const QStringList& lines);
+
+bool IsWin1252Char(char32_t codePoint);
+// The text without the characters Windows-1252 cannot hold (and, for one-line fields, without line breaks).
+QString KeepWin1252(const QString& text, bool oneLine);
+
+// Keeps a field's text to what a lesson file can hold: a character Windows-1252 cannot hold (and a
+// line break in a one-line field) is dropped as it arrives, the caret staying where the user typed.
+void RestrictToWin1252(QLineEdit* edit);
+void RestrictToWin1252(QPlainTextEdit* memo);
+
+// The lines of a multi-line field as the user sees them: the text split at line breaks; an empty
+// field has no line, and a line break at the very end adds no empty last line.
+QStringList MemoLines(const QPlainTextEdit* memo);
+void SetMemoLines(QPlainTextEdit* memo, const QStringList& lines);
