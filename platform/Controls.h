@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 class QRadioButton;

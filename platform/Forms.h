@@ -32,14 +32,13 @@ public:
     // The client area on which controls are placed (the central widget).
     QWidget* Client() const { return client; }
 
-    // The frame the designed outer sizes assume around the client area (border, caption bar),
-    // used where the window system reports no frame (offscreen).
+    // The frame the designed outer sizes assume around the client area (border, caption bar).
     static QSize NominalFrame();
     // Sets the size of the whole window; the menu bar counts to the window, as the frame does.
     void SetOuterSize(int width, int height);
     // Sets the size of the area below the menu bar.
     void SetClientSize(int width, int height);
-    // The size of the whole window, frame, caption bar and menu bar included.
+    // The size of the whole window, the designed frame, caption bar and menu bar included.
     QSize OuterSize() const;
     void CenterOnScreen();
 

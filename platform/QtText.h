@@ -29,3 +29,6 @@ void RestrictToWin1252(QPlainTextEdit* memo);
 // field has no line, and a line break at the very end adds no empty last line.
 QStringList MemoLines(const QPlainTextEdit* memo);
 void SetMemoLines(QPlainTextEdit* memo, const QStringList& lines);
+
+// Equal when the two texts differ at most in case, under the user's locale (accents count).
+bool SameTextIgnoringCase(const QString& a, const QString& b);

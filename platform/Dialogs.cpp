@@ -1,0 +1,191 @@
+#include "platform/Dialogs.h"
+
+#include "platform/Application.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+TDialogAnswerer* answerer = nullptr;
+
+QString ButtonText(TMsgButton button) {
+    switch (button) {
+    case TMsgButton::Yes:
+        return QStringLiteral("&Ja");
+    case TMsgButton::No:
+        return QStringLiteral("&Nein");
+    case TMsgButton::Cancel:
+        return QStringLiteral("Abbrechen");
+    case TMsgButton::OK:
+    case TMsgButton::None:
+        break;
+    }
+    return QStringLiteral("OK");
+}
+
+QMessageBox::ButtonRole ButtonRole(TMsgButton button) {
+    switch (button) {
+    case TMsgButton::Yes:
+        return QMessageBox::YesRole;
+    case TMsgButton::No:
+        return QMessageBox::NoRole;
+    case TMsgButton::Cancel:
+        return QMessageBox::RejectRole;
+    default:
+        return QMessageBox::AcceptRole;
+    }
+}
+
+QMessageBox::Icon BoxIcon(TMsgKind kind) {
+    switch (kind) {
+    case TMsgKind::Information:
+        return QMessageBox::Information;
+    case TMsgKind::Confirmation:
+        return QMessageBox::Question;
+    case TMsgKind::Warning:
+        return QMessageBox::Warning;
+    case TMsgKind::Error:
+        return QMessageBox::Critical;
+    case TMsgKind::Plain:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+TMessageRequest SimpleRequest(TMsgKind kind, const QString& text) {
+    TMessageRequest request;
+    request.kind = kind;
+    request.title = App::ProgramTitle();
+    request.text = text;
+    request.buttons = {TMsgButton::OK};
+    request.defaultButton = TMsgButton::OK;
+    request.escapeButton = TMsgButton::OK;
+    return request;
+}
+
+// "Text|*.a;*.b|Text|*.*" -> Qt name filters. "*.*" means every file, which on this platform is "*".
+QStringList QtNameFilters(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList result;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (auto& pattern : patterns) {
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        }
+        const auto paren = description.indexOf(QLatin1Char('('));
+        if (paren >= 0)
+            description = description.left(paren).trimmed();
+        result.append(description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    }
+    return result;
+}
+} // namespace
+
+namespace Dialogs {
+void SetAnswerer(TDialogAnswerer* newAnswerer) { answerer = newAnswerer; }
+
+TMsgButton MessageBox(const TMessageRequest& request) {
+    if (answerer)
+        return answerer->AnswerMessage(request);
+
+    QMessageBox box(BoxIcon(request.kind), request.title, request.text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("MessageBox"));
+    std::vector<std::pair<QAbstractButton*, TMsgButton>> map;
+    for (const TMsgButton b : request.buttons) {
+        QPushButton* button = box.addButton(ButtonText(b), ButtonRole(b));
+        map.emplace_back(button, b);
+        if (b == request.defaultButton)
+            box.setDefaultButton(button);
+        if (b == request.escapeButton)
+            box.setEscapeButton(button);
+    }
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    for (const auto& [button, which] : map) {
+        if (button == clicked)
+            return which;
+    }
+    return TMsgButton::None;
+}
+
+void ShowMessage(const QString& text) { MessageBox(SimpleRequest(TMsgKind::Plain, text)); }
+void ShowInfo(const QString& text) { MessageBox(SimpleRequest(TMsgKind::Information, text)); }
+void ShowError(const QString& text) { MessageBox(SimpleRequest(TMsgKind::Error, text)); }
+
+TMsgButton ConfirmYesNo(const QString& text) {
+    TMessageRequest request;
+    request.kind = TMsgKind::Confirmation;
+    request.title = QStringLiteral("Bestätigen");
+    request.text = text;
+    request.buttons = {TMsgButton::Yes, TMsgButton::No};
+    request.defaultButton = TMsgButton::Yes;
+    request.escapeButton = TMsgButton::No;
+    return MessageBox(request);
+}
+
+std::optional<QString> FileDialog(const TFileRequest& request) {
+    if (answerer)
+        return answerer->AnswerFile(request);
+
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName(request.save ? QStringLiteral("SaveDialog") : QStringLiteral("OpenDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // The open dialog accepts a name that does not exist; the save dialog overwrites without a question.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (request.save)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setWindowTitle(!request.title.isEmpty() ? request.title
+                          : request.save           ? QStringLiteral("Speichern unter")
+                                                   : QStringLiteral("Öffnen"));
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen &in:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Datei&name:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Datei&typ:"));
+    dialog.setLabelText(QFileDialog::Accept, request.save ? QStringLiteral("&Speichern") : QStringLiteral("Ö&ffnen"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+    const QStringList filters = QtNameFilters(request.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.first());
+    }
+    dialog.setDefaultSuffix(request.defaultExt);
+    if (!request.initialDir.isEmpty())
+        dialog.setDirectory(request.initialDir);
+    if (!request.initialFile.isEmpty())
+        dialog.selectFile(request.initialFile);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty())
+        return std::nullopt;
+    return files.first();
+}
+} // namespace Dialogs
+
+TFileDialog::TFileDialog(bool save, const QString& filter, const QString& defaultExt)
+    : save(save), filter(filter), defaultExt(defaultExt) {}
+
+bool TFileDialog::Execute() {
+    TFileRequest request;
+    request.save = save;
+    request.filter = filter;
+    request.defaultExt = defaultExt;
+    if (!fileName.isEmpty()) {
+        const QFileInfo info(fileName);
+        request.initialDir = info.absolutePath();
+        request.initialFile = info.fileName();
+    }
+    const auto chosen = Dialogs::FileDialog(request);
+    if (!chosen)
+        return false;
+    fileName = *chosen;
+    return true;
+}
+
+QString LessonFileFilter() { return QStringLiteral("Lektionsdateien (*.lek)|*.lek|Alle Dateien (*.*)|*.*"); }
