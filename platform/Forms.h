@@ -14,10 +14,10 @@
 // - Places and sizes are given as designed: SetOuterSize takes the size of the whole window including
 //   its frame; controls are placed absolutely on the client area (Client()).
 
+#include <QAbstractButton>
 #include <QMainWindow>
 #include <QPointer>
 
-class QAbstractButton;
 
 class TForm : public QMainWindow {
     Q_OBJECT
