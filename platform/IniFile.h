@@ -34,3 +34,12 @@ int IniStrToIntDef(const std::string& text, int def);
 // SetSettingsPathOverride lets a test point it elsewhere; an empty text restores the default.
 std::string SettingsPath();
 void SetSettingsPathOverride(const std::string& path);
+
+// Helpers shared with the registry store.
+
+// Names compared as the profile functions do: letters of Windows-1252 without regard to case.
+bool IniSameName(const std::string& a, const std::string& b);
+
+// Reads a whole file as bytes. Missing: the file (or a directory on its path) does not exist.
+enum class TFileRead { Ok, Missing, Failed };
+TFileRead ReadFileBytes(const std::string& path, std::string& content);

@@ -3,6 +3,16 @@
 // Keys are paths below the root with "\" between their parts ("lek_file\shell\open\command"); each key
 // has a default string value. The keys persist per user in a plain text store under
 // ${XDG_DATA_HOME:-$HOME/.local/share}/paukomat/.
+//
+// The store, "registry.ini", holds one section per key, in the order the keys were created, in the
+// manner of an exported registry file:
+//   [HKEY_CLASSES_ROOT\lek_file\shell\open\command]
+//   @="\"/opt/paukomat/paukmat\" \"%1\""
+// "@" is the default value, "name"= a named one; within the quotes \\, \", \t, \n, \r and \xHH stand
+// for a backslash, a quote, a tab, a line feed, a carriage return and any other control byte. Names
+// of keys and values are matched without regard to case, as in the registry. Every operation reads
+// the store anew and every change writes it at once (safe replacement), so programs sharing it see
+// each other's changes.
 
 #include <map>
 #include <optional>
@@ -20,7 +30,8 @@ public:
 
     void SetRootKey(TRootKey root) { rootKey = root; }
 
-    // Opens a key, creating it and missing parent keys when canCreate. Returns false when it cannot.
+    // Opens a key, creating it and missing parent keys when canCreate. Returns false when it cannot;
+    // a key opened before is then closed, so a following write cannot land in the wrong key.
     bool OpenKey(const std::string& key, bool canCreate);
     void CloseKey();
 
@@ -34,13 +45,29 @@ public:
     // For reading (tests, the desktop integration).
     bool KeyExists(const std::string& key) const;
     std::optional<std::string> ReadDefault(const std::string& key) const;
+    std::optional<std::string> ReadValue(const std::string& key, const std::string& name) const;
     std::vector<std::string> AllKeys() const;
 
     // Directory of the store: ${XDG_DATA_HOME:-$HOME/.local/share}/paukomat
     static std::string StoreDirectory();
+    // The store file in that directory.
+    static std::string StoreFilePath();
 
 private:
     TRootKey rootKey = TRootKey::HKEY_CLASSES_ROOT;
     std::string currentKey;
     bool keyOpen = false;
 };
+
+// Helpers shared with the desktop integration.
+
+// $HOME, or the home directory from the user database when HOME is not set; "" when there is none.
+std::string HomeDirectory();
+
+// $XDG_DATA_HOME when it is an absolute path, else HomeDirectory() + "/.local/share"; "" when there
+// is no home directory at all.
+std::string XdgDataHome();
+
+// Creates a directory and its missing parents (new ones with the given mode). Returns false when
+// the path cannot be made a directory.
+bool MakeDirectories(const std::string& path, unsigned mode);
