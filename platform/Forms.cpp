@@ -96,6 +96,11 @@ void TForm::showEvent(QShowEvent* event) {
 }
 
 void TForm::closeEvent(QCloseEvent* event) {
+    // A disabled window takes no input, its close box included (a dialog above it is open).
+    if (event->spontaneous() && !isEnabled()) {
+        event->ignore();
+        return;
+    }
     if (!App::Guard([this] { FormClose(); })) {
         event->ignore();
         return;

@@ -1,0 +1,114 @@
+// Renders the trainer windows of PaukQuiz (and the two paukmat differences) in typical states to PNG
+// files, for looking at the layout:  trainer_shots OUTPUT_DIR
+// Message boxes are answered by a script, so the program runs through without a person.
+
+#include "TrainerFixture.h"
+
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/IniFile.h"
+#include "platform/QtText.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <cstdio>
+
+namespace {
+QString outputDir;
+
+void Save(QWidget* window, const char* name) {
+    QApplication::processEvents();
+    const QString path = outputDir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png");
+    if (!window->grab().save(path))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+
+std::vector<std::string> ShotLesson() {
+    return {"Begr\xFC\xDF"
+            "ung und H\xF6"
+            "flichkeit",
+            "hello^hallo^guten Tag^",
+            "goodbye^auf Wiedersehen^tsch\xFC"
+            "ss^beim Abschied",
+            "cheese^K\xE4se^",
+            "",
+            "Stra\xDF"
+            "e und Geb\xE4ude",
+            "house^Haus^Geb\xE4ude^\xC4rger mit Nachbarn",
+            "street^Stra\xDF"
+            "e^Gasse^"};
+}
+
+void Run(const QString& tempDir, bool quizProgram) {
+    TTrainerVariant variant;
+    variant.quizProgram = quizProgram;
+    TQuizWindows windows(variant);
+    const char* suffix = quizProgram ? "" : "_paukmat";
+    const std::string lesson =
+        WriteFileBytes(App::EncodePath(tempDir) + "/lektion.lek", LessonFileText(ShotLesson()));
+
+    fTrainer->show();
+    Save(fTrainer, (std::string("01_trainer_idle") + suffix).c_str());
+
+    TScriptedAnswerer answerer;
+    answerer.QueueFile(App::DecodePath(lesson));
+    fTrainer->Lektionsdateiffnen1->trigger();
+    fChoose2->listFile->setCurrentRow(1);
+    QTest::mouseClick(fChoose2->SpeedButton2, Qt::LeftButton);
+    fChoose2->listFile->setCurrentRow(0);
+    QTest::mouseClick(fChoose2->SpeedButton2, Qt::LeftButton);
+    Save(fChoose2, (std::string("02_choose") + suffix).c_str());
+    QTest::mouseClick(fChoose2->btnOK, Qt::LeftButton);
+
+    fSettings->radioRichtung->SetItemIndex(0);
+    fSettings->radioReihenfolge->SetItemIndex(1);
+    QTest::mouseClick(fTrainer->btnGo, Qt::LeftButton);
+    TypeText(fTrainer->memoBedeutungen, QStringLiteral("Haus"));
+    QTest::keyClick(fTrainer->memoBedeutungen, Qt::Key_Return);
+    TypeText(fTrainer->memoBedeutungen, QStringLiteral("Gebäude"));
+    for (int i = 0; i < 75; ++i)
+        fTrainer->Timer1Timer();
+    Save(fTrainer, (std::string("03_trainer_question") + suffix).c_str());
+    QTest::mouseClick(fTrainer->btnGo, Qt::LeftButton);
+    QTest::mouseClick(fTrainer->btnGo, Qt::LeftButton);
+    TypeText(fTrainer->memoBedeutungen, QStringLiteral("Weg"));
+    QTest::mouseClick(fTrainer->btnGo, Qt::LeftButton);
+    Save(fTrainer, (std::string("04_trainer_wrong") + suffix).c_str());
+
+    fSettings->radioRichtung->SetItemIndex(1);
+    QTest::mouseClick(fTrainer->btnGo, Qt::LeftButton);
+    Save(fTrainer, (std::string("05_trainer_word_asked") + suffix).c_str());
+
+    fTrainer->Abfrage1Click();
+    Save(fSettings, (std::string("06_settings") + suffix).c_str());
+    fSettings->close();
+
+    fTrainer->Benutzen1Click();
+    fLexikon->radioModus->SetItemIndex(1);
+    fLexikon->edtSuchtext->setText(QStringLiteral("e"));
+    QTest::mouseClick(fLexikon->btnSeek, Qt::LeftButton);
+    Save(fLexikon, (std::string("07_lexikon") + suffix).c_str());
+    fLexikon->close();
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    App::InitializeLook(app);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: trainer_shots OUTPUT_DIR\n");
+        return 2;
+    }
+    outputDir = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(outputDir);
+    QTemporaryDir temp;
+    SetSettingsPathOverride(App::EncodePath(temp.path()) + "/vokabel.ini");
+    App::SetProgramTitle(QStringLiteral("PaukQuiz"));
+    Run(temp.path(), true);
+    Run(temp.path(), false);
+    return 0;
+}

@@ -1,0 +1,224 @@
+#include "trainer/QuizEngine.h"
+
+#include "platform/QtText.h"
+#include "trainer/QuizTexts.h"
+
+#include <algorithm>
+#include <utility>
+
+QColor SignalWhite() {
+    return QColor(255, 255, 255);
+}
+QColor SignalYellow() {
+    return QColor(255, 255, 0);
+}
+QColor SignalGreen() {
+    return QColor(0, 128, 0);
+}
+QColor SignalRed() {
+    return QColor(255, 0, 0);
+}
+
+QStringList WithoutTrailingEmptyLines(QStringList lines) {
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool MeaningsAreRight(const QStringList& lines, const std::vector<std::string>& meanings) {
+    if (static_cast<size_t>(lines.size()) != meanings.size())
+        return false;
+    const QStringList expected = FromWin1252List(meanings);
+    return std::all_of(lines.begin(), lines.end(), [&expected](const QString& line) {
+        return std::any_of(expected.begin(), expected.end(),
+                           [&line](const QString& meaning) { return SameTextIgnoringCase(line, meaning); });
+    });
+}
+
+bool WordIsRight(const QString& typed, const std::string& word) {
+    return typed == FromWin1252(word);
+}
+
+TQuizEngine::TQuizEngine(TQuizDisplay& display, const TQuizSettings& settings, TProgressRule progressRule)
+    : display(display), settings(settings), progressRule(progressRule) {}
+
+void TQuizEngine::ResetQuiz(bool ready) {
+    quizReady = ready;
+    display.SetGoCaption(QStringLiteral("Start"));
+    display.SetStatusText(QStringLiteral("   "));
+    display.SetWordText(QString());
+    display.SetMeaningLines({});
+    display.SetRemarkText(QString());
+    rightCount = 0;
+    wrongCount = 0;
+    display.SetGoEnabled(ready);
+    display.SetQuizItemsEnabled(ready);
+    display.SetCaption(QStringLiteral("Paukomat - ") + FromWin1252(quizLesson.GetName()));
+    if (!ready)
+        return;
+    elapsedSeconds = 0;
+    elapsedMinutes = 0;
+    for (int panel = 0; panel < 3; ++panel)
+        display.SetPanelText(panel, QString());
+    BuildQueue();
+}
+
+void TQuizEngine::BuildQueue() {
+    const int count = static_cast<int>(quizLesson.GetEntries().size());
+    queue.clear();
+    if (settings.Order() == 1) {
+        for (int i = 0; i < count; ++i)
+            queue.push_back(i);
+        return;
+    }
+    // Any other order (also none chosen) asks at random. Each draw takes one of the positions still in
+    // the pool with equal chance; the last position fills the hole, so a draw costs the same however
+    // large the pool is.
+    shufflePool.clear();
+    shufflePool.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        shufflePool.push_back(i);
+    while (!shufflePool.empty()) {
+        const auto r = static_cast<size_t>(random.Draw(static_cast<int>(shufflePool.size())));
+        queue.push_back(shufflePool[r]);
+        shufflePool[r] = shufflePool.back();
+        shufflePool.pop_back();
+    }
+}
+
+void TQuizEngine::btnGoClick() {
+    // The go button is disabled without a quiz lesson; positions in the queue are valid only while
+    // quizReady holds.
+    if (!quizReady)
+        return;
+    if (queue.empty()) {
+        display.StopTimer();
+        ShowScore();
+        ResetQuiz(true);
+        return;
+    }
+    const TVocabel& entry = *quizLesson.GetEntries().at(static_cast<size_t>(queue.front()));
+    if (!display.TimerRunning())
+        display.StartTimer();
+    if (!display.StatusText().isEmpty())
+        AskStep(entry);
+    else
+        JudgeStep(entry);
+}
+
+void TQuizEngine::AskStep(const TVocabel& entry) {
+    display.SetGoCaption(QStringLiteral("F&ertig"));
+    display.SetStatusText(QString());
+    display.SetWordText(QString());
+    display.SetMeaningLines({});
+    display.SetRemarkText(QString());
+    display.SetSignal(SignalYellow());
+    if (settings.RemarkAtOnce())
+        display.SetRemarkText(FromWin1252(entry.GetRemark()));
+
+    if (display.ViewMode()) {
+        display.SetStatusText(QStringLiteral("Betrachten..."));
+        display.SetWordText(FromWin1252(entry.GetWord()));
+        display.SetMeaningLines(FromWin1252List(entry.GetMeanings()));
+        display.SetRemarkText(FromWin1252(entry.GetRemark()));
+        queue.pop_front();
+        ShowRemaining();
+        display.StopTimer();
+        return;
+    }
+
+    // A direction outside 0 and 1 (also none chosen) is drawn, as "Zufällig" does.
+    const int setting = settings.Direction();
+    direction = (setting == 0 || setting == 1) ? setting : random.Draw(2);
+    if (direction == 0) {
+        display.SetWordText(FromWin1252(entry.GetWord()));
+        display.SetWordReadOnly(true);
+        display.SetMeaningsReadOnly(false);
+        display.FocusMeanings();
+    } else {
+        display.SetMeaningLines(FromWin1252List(entry.GetMeanings()));
+        display.SetMeaningsReadOnly(true);
+        display.SetWordReadOnly(false);
+        display.FocusWord();
+    }
+}
+
+void TQuizEngine::JudgeStep(const TVocabel& entry) {
+    display.SetGoCaption(QStringLiteral("W&eiter"));
+    bool right;
+    QString correctAnswer;
+    if (direction == 0) {
+        const QStringList typed = display.MeaningLines();
+        const QStringList lines = WithoutTrailingEmptyLines(typed);
+        if (lines.size() != typed.size())
+            display.SetMeaningLines(lines);
+        right = MeaningsAreRight(lines, entry.GetMeanings());
+        correctAnswer = FromWin1252List(entry.GetMeanings()).join(QStringLiteral(" | "));
+    } else {
+        right = WordIsRight(display.WordText(), entry.GetWord());
+        correctAnswer = FromWin1252(entry.GetWord());
+    }
+
+    if (right) {
+        display.AppendStatusLine(QStringLiteral("Das war RICHTIG!"));
+        display.SetSignal(SignalGreen());
+        queue.pop_front();
+        CountRight();
+    } else {
+        display.AppendStatusLine(QStringLiteral("Das war FALSCH!"));
+        display.AppendStatusLine(QStringLiteral("Richtig wäre gewesen:"));
+        display.AppendStatusLine(correctAnswer);
+        display.SetSignal(SignalRed());
+        if (settings.RepeatWrong()) {
+            const auto r = static_cast<size_t>(random.Draw(static_cast<int>(queue.size())));
+            std::swap(queue[0], queue[r]);
+        } else {
+            queue.pop_front();
+        }
+        CountWrong();
+    }
+    display.SetRemarkText(FromWin1252(entry.GetRemark()));
+}
+
+void TQuizEngine::CountRight() {
+    ++rightCount;
+    display.SetPanelText(1, ScorePanelText(rightCount, wrongCount));
+    ShowRemaining();
+}
+
+void TQuizEngine::CountWrong() {
+    ++wrongCount;
+    display.SetPanelText(1, ScorePanelText(rightCount, wrongCount));
+    ShowRemaining();
+}
+
+void TQuizEngine::ShowRemaining() {
+    display.SetPanelText(2, ProgressPanelText(static_cast<int>(queue.size()), rightCount,
+                                              progressRule == TProgressRule::EmptyQueueCountsOne));
+}
+
+void TQuizEngine::ShowScore() {
+    const int total = rightCount + wrongCount;
+    if (total == 0)
+        return;
+    display.ShowScoreBox(ScoreBoxText(rightCount, total));
+}
+
+void TQuizEngine::Timer1Timer() {
+    display.StopTimer();
+    ++elapsedSeconds;
+    if (elapsedSeconds == 60) {
+        ++elapsedMinutes;
+        elapsedSeconds = 0;
+    }
+    display.SetPanelText(0, ElapsedText(elapsedMinutes, elapsedSeconds));
+    display.StartTimer();
+}
+
+void TQuizEngine::EndRunningQuiz() {
+    if (!display.TimerRunning())
+        return;
+    display.StopTimer();
+    ShowScore();
+    ResetQuiz(true);
+}

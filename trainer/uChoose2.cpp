@@ -1,0 +1,153 @@
+#include "trainer/uChoose2.h"
+
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/ProgramPath.h"
+#include "platform/QtText.h"
+#include "resources/Pictures.h"
+#include "trainer/uTrainer.h"
+
+#include <QLabel>
+#include <QListWidget>
+
+TfChoose2* fChoose2 = nullptr;
+
+namespace {
+int SelectedRow(const QListWidget* list) {
+    const auto selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+TSpeedButton* MakeArrow(QWidget* parent, const char* name, const QString& caption, int top) {
+    auto* button = MakeChild<TSpeedButton>(parent, name);
+    button->setText(caption);
+    Place(button, 200, top, 25, 25);
+    return button;
+}
+} // namespace
+
+TfChoose2::TfChoose2(const QString& objectName) : TForm(objectName) {
+    setWindowTitle(QStringLiteral("Lektionen auswählen..."));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QWidget* client = Client();
+
+    labelFile = MakeChild<QLabel>(client, "labelFile", QStringLiteral("Lektionen in Datei:"));
+    labelFile->adjustSize();
+    labelFile->move(16, 16);
+    listFile = MakeChild<QListWidget>(client, "listFile");
+    listFile->setSelectionMode(QAbstractItemView::SingleSelection);
+    Place(listFile, 16, 40, 180, 201);
+
+    SpeedButton1 = MakeArrow(client, "SpeedButton1", QStringLiteral(">>"), 88);
+    SpeedButton2 = MakeArrow(client, "SpeedButton2", QStringLiteral("->"), 112);
+    SpeedButton3 = MakeArrow(client, "SpeedButton3", QStringLiteral("<-"), 136);
+    SpeedButton4 = MakeArrow(client, "SpeedButton4", QStringLiteral("<<"), 160);
+
+    Label1 = MakeChild<QLabel>(client, "Label1", QStringLiteral("Lektionen, die abgefragt werden sollen:"));
+    Label1->adjustSize();
+    Label1->move(232, 16);
+    listLessons = MakeChild<QListWidget>(client, "listLessons");
+    listLessons->setSelectionMode(QAbstractItemView::SingleSelection);
+    Place(listLessons, 232, 40, 180, 201);
+
+    btnOK = MakeChild<QPushButton>(client, "btnOK", QStringLiteral("OK"));
+    btnOK->setIcon(PictureIcon(TPicture::Check));
+    Place(btnOK, 320, 272, 89, 25);
+    btnCancel = MakeChild<QPushButton>(client, "btnCancel", QStringLiteral("Abbrechen"));
+    btnCancel->setIcon(PictureIcon(TPicture::Cross));
+    Place(btnCancel, 216, 272, 97, 25);
+    SetDefaultButton(btnOK);
+    SetCancelButton(btnCancel);
+
+    setTabOrder(listFile, listLessons);
+    setTabOrder(listLessons, btnOK);
+    setTabOrder(btnOK, btnCancel);
+
+    const auto on = [this](auto* sender, auto signal, void (TfChoose2::*handler)()) {
+        QObject::connect(sender, signal, this,
+                         [this, handler] { App::Guard([this, handler] { (this->*handler)(); }); });
+    };
+    on(listFile, &QListWidget::itemDoubleClicked, &TfChoose2::listFileDblClick);
+    on(SpeedButton1, &QToolButton::clicked, &TfChoose2::SpeedButton1Click);
+    on(SpeedButton2, &QToolButton::clicked, &TfChoose2::SpeedButton2Click);
+    on(SpeedButton3, &QToolButton::clicked, &TfChoose2::SpeedButton3Click);
+    on(SpeedButton4, &QToolButton::clicked, &TfChoose2::SpeedButton4Click);
+    on(btnOK, &QPushButton::clicked, &TfChoose2::btnOKClick);
+    on(btnCancel, &QPushButton::clicked, &TfChoose2::btnCancelClick);
+
+    SetClientSize(424, 320);
+    setFixedSize(size());
+    CenterOnScreen();
+}
+
+void TfChoose2::FormShow() {
+    listFile->clear();
+    listLessons->clear();
+    chosenIndexes.clear();
+    if (!fTrainer)
+        return;
+    fTrainer->setEnabled(false);
+    listFile->addItems(FromWin1252List(fTrainer->loadedLessons.GetNames()));
+    labelFile->setText(QStringLiteral("Lektionen in Datei ") +
+                       App::DecodePath(ExtractFileName(fTrainer->lessonFileName)) + QLatin1Char(':'));
+    labelFile->adjustSize();
+}
+
+void TfChoose2::FormClose() {
+    chosenIndexes.clear();
+    chosenIndexes.shrink_to_fit();
+    if (fTrainer)
+        fTrainer->setEnabled(true);
+}
+
+void TfChoose2::SpeedButton1Click() {
+    listLessons->clear();
+    chosenIndexes.clear();
+    for (int i = 0; i < listFile->count(); ++i) {
+        listLessons->addItem(listFile->item(i)->text());
+        chosenIndexes.push_back(i);
+    }
+}
+
+void TfChoose2::SpeedButton2Click() {
+    const int row = SelectedRow(listFile);
+    if (row < 0)
+        return;
+    listLessons->addItem(listFile->item(row)->text());
+    chosenIndexes.push_back(row);
+}
+
+void TfChoose2::listFileDblClick() {
+    SpeedButton2Click();
+}
+
+void TfChoose2::SpeedButton3Click() {
+    const int row = SelectedRow(listLessons);
+    if (row < 0)
+        return;
+    delete listLessons->takeItem(row);
+    chosenIndexes.erase(chosenIndexes.begin() + row);
+    listLessons->clearSelection();
+}
+
+void TfChoose2::SpeedButton4Click() {
+    listLessons->clear();
+    chosenIndexes.clear();
+}
+
+void TfChoose2::btnOKClick() {
+    if (fTrainer) {
+        fTrainer->quizLesson = TVocabulary();
+        const auto& lessons = fTrainer->loadedLessons.GetLessons();
+        for (const int position : chosenIndexes) {
+            if (position >= 0 && static_cast<size_t>(position) < lessons.size())
+                fTrainer->quizLesson.Merge(*lessons[static_cast<size_t>(position)]);
+        }
+        fTrainer->ResetQuiz(listLessons->count() > 0);
+    }
+    close();
+}
+
+void TfChoose2::btnCancelClick() {
+    close();
+}

@@ -1,0 +1,118 @@
+#include "trainer/uLexikon.h"
+
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/QtText.h"
+#include "trainer/TrainerLook.h"
+#include "trainer/uTrainer.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+TfLexikon* fLexikon = nullptr;
+
+namespace {
+const char* const nothingFound = "Nichts gefunden!";
+}
+
+TfLexikon::TfLexikon(const TTrainerVariant& variant) : TForm(QStringLiteral("fLexikon")), variant(variant) {
+    setWindowTitle(QStringLiteral("Lexikon benutzen..."));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QWidget* client = Client();
+    constexpr int width = 432;
+
+    Panel1 = MakeChild<QWidget>(client, "Panel1");
+    Place(Panel1, 0, 0, width, 25);
+    labelFile = MakeChild<QLabel>(Panel1, "labelFile", QStringLiteral("Lektionsdatei:"));
+    labelFile->adjustSize();
+    labelFile->move(8, 8);
+
+    radioModus = MakeChild<TRadioGroup>(
+        client, "radioModus", QStringLiteral("Modus:"),
+        QStringList{QStringLiteral("nach Vokabel suchen..."), QStringLiteral("nach Bedeutung suchen ...")});
+    radioModus->SetItemIndex(0);
+    if (variant.quizProgram) {
+        Place(radioModus, 0, 25, width, 110);
+    } else {
+        Place(radioModus, 0, 25, 233, 110);
+        GroupBox1 = MakeChild<QGroupBox>(client, "GroupBox1", QStringLiteral("Statistik:"));
+        Place(GroupBox1, 233, 25, width - 233, 110);
+        memoStatistik = MakeChild<QPlainTextEdit>(GroupBox1, "memoStatistik");
+        memoStatistik->setReadOnly(true);
+        memoStatistik->setFrameShape(QFrame::NoFrame);
+        memoStatistik->setTabChangesFocus(true);
+        QPalette palette = memoStatistik->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+        memoStatistik->setPalette(palette);
+        auto* fill = new QVBoxLayout(GroupBox1);
+        fill->setContentsMargins(6, 14, 6, 6);
+        fill->addWidget(memoStatistik);
+    }
+
+    Panel2 = MakeChild<QWidget>(client, "Panel2");
+    Place(Panel2, 0, 135, width, 41);
+    btnSeek = MakeChild<QPushButton>(Panel2, "btnSeek", QStringLiteral("Suchen!"));
+    Place(btnSeek, 312, 8, 57, 25);
+    edtSuchtext = MakeChild<QLineEdit>(Panel2, "edtSuchtext", QStringLiteral("...Suchtext..."));
+    Place(edtSuchtext, 8, 8, 297, 21);
+    // The lesson file holds Windows-1252 text only: what cannot be searched for cannot be typed.
+    RestrictToWin1252(edtSuchtext);
+    Button1 = MakeChild<QPushButton>(Panel2, "Button1", QStringLiteral("Fertig!"));
+    Place(Button1, 376, 8, 43, 25);
+
+    memoErgebnis = MakeChild<QPlainTextEdit>(client, "memoErgebnis");
+    memoErgebnis->setReadOnly(true);
+    memoErgebnis->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memoErgebnis->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memoErgebnis->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memoErgebnis->setTabChangesFocus(true);
+    Place(memoErgebnis, 0, 176, width, 106);
+
+    setTabOrder(btnSeek, edtSuchtext);
+    setTabOrder(edtSuchtext, Button1);
+    setTabOrder(Button1, memoErgebnis);
+    edtSuchtext->setFocus();
+
+    QObject::connect(btnSeek, &QPushButton::clicked, this,
+                     [this] { App::Guard([this] { btnSeekClick(); }); });
+    QObject::connect(Button1, &QPushButton::clicked, this,
+                     [this] { App::Guard([this] { Button1Click(); }); });
+
+    UseCaptionsOnFrames(this);
+    SetClientSize(width, 282);
+    setFixedSize(size());
+    CenterOnScreen();
+}
+
+void TfLexikon::FormShow() {
+    if (fTrainer)
+        fTrainer->setEnabled(false);
+}
+
+void TfLexikon::FormClose() {
+    if (fTrainer)
+        fTrainer->setEnabled(true);
+}
+
+void TfLexikon::Button1Click() {
+    close();
+}
+
+void TfLexikon::btnSeekClick() {
+    const QString text = edtSuchtext->text();
+    const int mode = radioModus->ItemIndex();
+    if (text.isEmpty() || mode < 0 || !fTrainer)
+        return;
+    const std::string searched = ToWin1252(text);
+    const std::vector<std::string> result = mode == 0 ? fTrainer->loadedLessons.SearchWord(searched)
+                                                      : fTrainer->loadedLessons.SearchMeaning(searched);
+    SetMemoLines(memoErgebnis, FromWin1252List(result));
+    if (!memoStatistik)
+        return;
+    const bool none = result.size() == 1 && result.front() == nothingFound;
+    memoStatistik->setPlainText(QStringLiteral("Anzahl der Ergebnisse:") +
+                                QString::number(none ? 0 : static_cast<qsizetype>(result.size())));
+}

@@ -1,0 +1,450 @@
+#include "trainer/uTrainer.h"
+
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/QtText.h"
+#include "resources/Pictures.h"
+#include "trainer/QuizTexts.h"
+#include "trainer/uChoose2.h"
+#include "trainer/uLexikon.h"
+#include "trainer/uSettings.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TfTrainer* fTrainer = nullptr;
+
+namespace {
+// Runs a handler through the central error display whenever the signal fires.
+template <class Sender, class Signal, class Handler>
+void OnSignal(Sender* sender, Signal signal, QObject* context, Handler handler) {
+    QObject::connect(sender, signal, context, [handler] { App::Guard(handler); });
+}
+
+QAction* AddItem(QMenu* menu, const char* name, const QString& caption, bool enabled) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setEnabled(enabled);
+    return action;
+}
+
+QAction* AddSeparator(QMenu* menu, const char* name) {
+    QAction* action = menu->addSeparator();
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& caption) {
+    QMenu* menu = bar->addMenu(caption);
+    menu->setObjectName(QString::fromLatin1(name));
+    menu->menuAction()->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top) {
+    auto* label = MakeChild<QLabel>(parent, name, caption);
+    label->adjustSize();
+    label->move(left, top);
+    return label;
+}
+
+// Read-only fields that only show: no tab stop, the colour of button faces, a flat border.
+void MakeDisplayOnly(QWidget* field) {
+    field->setFocusPolicy(Qt::NoFocus);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    field->setPalette(palette);
+}
+} // namespace
+
+TfTrainer::TfTrainer(const TTrainerVariant& variant)
+    : TForm(QStringLiteral("fTrainer")),
+      TQuizEngine(static_cast<TQuizDisplay&>(*this), static_cast<const TQuizSettings&>(*this),
+                  variant.quizProgram ? TProgressRule::EmptyQueueCountsOne : TProgressRule::Exact),
+      OpenDialog1(false, LessonFileFilter(), QStringLiteral("lek")), variant(variant) {
+    setWindowTitle(QStringLiteral("Paukomat"));
+    BuildMenu();
+    BuildControls();
+    ConnectHandlers();
+    SetOuterSize(640, 460);
+    CenterOnScreen();
+    App::Guard([this] { FormCreate(); });
+}
+
+void TfTrainer::BuildMenu() {
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+
+    Datei1 = AddMenu(MainMenu1, "Datei1", QStringLiteral("&Datei"));
+    Lektionsdateiffnen1 =
+        AddItem(Datei1, "Lektionsdateiffnen1", QStringLiteral("&Lektionsdatei öffnen..."), true);
+    Lektionenauswhlen1 =
+        AddItem(Datei1, "Lektionenauswhlen1", QStringLiteral("Lektionen &auswählen..."), false);
+    N1 = AddSeparator(Datei1, "N1");
+    Drucken1 = Datei1->addMenu(QStringLiteral("D&rucken"));
+    Drucken1->setObjectName(QStringLiteral("Drucken1"));
+    Drucken1->menuAction()->setObjectName(QStringLiteral("Drucken1"));
+    // Disabled as a menu: a disabled item alone would be enabled again with the window.
+    Drucken1->setEnabled(false);
+    Einzeln1 = AddItem(Drucken1, "Einzeln1", QStringLiteral("&Einzeln..."), true);
+    Liste1 = AddItem(Drucken1, "Liste1", QStringLiteral("&Liste..."), true);
+    DruckerEinrichtung1 =
+        AddItem(Datei1, "DruckerEinrichtung1", QStringLiteral("Drucker-&Einrichtung..."), false);
+    N2 = AddSeparator(Datei1, "N2");
+    Beenden1 = AddItem(Datei1, "Beenden1", QStringLiteral("&Beenden"), true);
+
+    Einstellungen1 = AddMenu(MainMenu1, "Einstellungen1", QStringLiteral("&Einstellungen"));
+    Abfrage1 = AddItem(Einstellungen1, "Abfrage1", QStringLiteral("&Abfrage..."), true);
+    Info1 = AddItem(Einstellungen1, "Info1", QStringLiteral("&Info..."), false);
+
+    Start1 = AddMenu(MainMenu1, "Start1", QStringLiteral("&Start"));
+    Betrachten1 = AddItem(Start1, "Betrachten1", QStringLiteral("&Betrachten"), false);
+    Betrachten1->setCheckable(true);
+    N3 = AddSeparator(Start1, "N3");
+    Vokabeln1 = AddItem(Start1, "Vokabeln1", QStringLiteral("&Vokabeln abfragen..."), false);
+
+    Erfolg1 = AddMenu(MainMenu1, "Erfolg1", QStringLiteral("&Lexikon"));
+    Benutzen1 = AddItem(Erfolg1, "Benutzen1", QStringLiteral("&Benutzen..."), false);
+}
+
+void TfTrainer::BuildControls() {
+    QWidget* client = Client();
+    auto* bands = new QVBoxLayout(client);
+    bands->setContentsMargins(0, 0, 0, 0);
+    bands->setSpacing(0);
+
+    // Question panel: everything above the bands.
+    panelVokabelBedeutungen = MakeChild<QWidget>(client, "panelVokabelBedeutungen");
+    labelVokabel = MakeLabel(panelVokabelBedeutungen, "labelVokabel", QStringLiteral("Vokabel:"), 8, 56);
+    edtVokabel = MakeChild<QLineEdit>(panelVokabelBedeutungen, "edtVokabel");
+    memoBedeutungen = MakeChild<QPlainTextEdit>(panelVokabelBedeutungen, "memoBedeutungen");
+    memoBedeutungen->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memoBedeutungen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memoBedeutungen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memoBedeutungen->setTabChangesFocus(true);
+    if (variant.quizProgram) {
+        labelBedeutungen =
+            MakeLabel(panelVokabelBedeutungen, "labelBedeutungen", QStringLiteral("Bedeutungen:"), 350, 48);
+        Place(edtVokabel, 8, 72, 240, 21);
+        Place(memoBedeutungen, 352, 72, 241, 145);
+    } else {
+        Label1 = MakeLabel(panelVokabelBedeutungen, "Label1", QStringLiteral("----------"), 296, 72);
+        labelBedeutungen = MakeLabel(panelVokabelBedeutungen, "labelBedeutungen",
+                                     QStringLiteral("Bedeutungen (je eine pro Zeile):"), 352, 56);
+        Place(edtVokabel, 8, 72, 275, 21);
+        Place(memoBedeutungen, 352, 72, 275, 145);
+    }
+    bands->addWidget(panelVokabelBedeutungen, 1);
+
+    panelBemerkung = MakeChild<QWidget>(client, "panelBemerkung");
+    panelBemerkung->setFixedHeight(45);
+    Label2 = MakeLabel(panelBemerkung, "Label2", QStringLiteral("Bemerkung:"), 0, -1);
+    edtBemerkung = MakeChild<QLineEdit>(panelBemerkung, "edtBemerkung");
+    edtBemerkung->setReadOnly(true);
+    MakeDisplayOnly(edtBemerkung);
+    Place(edtBemerkung, 0, 17, 633, 19);
+    bands->addWidget(panelBemerkung);
+
+    memoStatus = MakeChild<QPlainTextEdit>(client, "memoStatus");
+    memoStatus->setReadOnly(true);
+    memoStatus->setFixedHeight(106);
+    memoStatus->setFrameStyle(QFrame::Box | QFrame::Plain);
+    memoStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MakeDisplayOnly(memoStatus);
+    bands->addWidget(memoStatus);
+
+    Panel1 = MakeChild<QWidget>(client, "Panel1");
+    Panel1->setFixedHeight(25);
+    ampel = MakeChild<TShape>(Panel1, "ampel");
+    if (variant.quizProgram)
+        Place(ampel, 520, 2, 15, 15);
+    else
+        Place(ampel, 0, 0, 25, 25);
+    ampel->SetBrush(SignalWhite());
+    btnGo = MakeChild<QPushButton>(Panel1, "btnGo", QStringLiteral("&Weiter"));
+    btnGo->setIcon(PictureIcon(TPicture::Check));
+    Place(btnGo, 144, 0, 75, 25);
+    bands->addWidget(Panel1);
+    SetDefaultButton(btnGo);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFixedHeight(19);
+    StatusBar1->setSizeGripEnabled(false);
+    const int widths[3] = {50, 150, 100};
+    for (int i = 0; i < 3; ++i) {
+        panels[i] = new QLabel(StatusBar1);
+        panels[i]->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
+        if (i < 2)
+            panels[i]->setFixedWidth(widths[i]);
+        else
+            panels[i]->setMinimumWidth(widths[i]);
+        panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        // The last panel reaches to the right edge, as the platform's status bar draws it.
+        StatusBar1->addWidget(panels[i], i == 2 ? 1 : 0);
+    }
+    setStatusBar(StatusBar1);
+
+    setTabOrder(btnGo, edtVokabel);
+    setTabOrder(edtVokabel, memoBedeutungen);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+
+    if (variant.quizProgram) {
+        panelBemerkung->installEventFilter(this);
+        panelVokabelBedeutungen->installEventFilter(this);
+    }
+    // Where the go button's accelerator can arrive (see IsGoAccelerator).
+    const QList<QWidget*> keyTargets{this, btnGo, edtVokabel, memoBedeutungen};
+    for (QWidget* target : keyTargets)
+        target->installEventFilter(this);
+}
+
+void TfTrainer::ConnectHandlers() {
+    OnSignal(btnGo, &QPushButton::clicked, this, [this] { btnGoClick(); });
+    OnSignal(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    OnSignal(Lektionsdateiffnen1, &QAction::triggered, this, [this] { Lektionsdateiffnen1Click(); });
+    OnSignal(Lektionenauswhlen1, &QAction::triggered, this, [this] { Lektionenauswhlen1Click(); });
+    OnSignal(Beenden1, &QAction::triggered, this, [this] { Beenden1Click(); });
+    OnSignal(Abfrage1, &QAction::triggered, this, [this] { Abfrage1Click(); });
+    OnSignal(Info1, &QAction::triggered, this, [this] { Info1Click(); });
+    OnSignal(Benutzen1, &QAction::triggered, this, [this] { Benutzen1Click(); });
+    // Betrachten1 is a checkable item: choosing it flips its check mark, which is all it does.
+}
+
+void TfTrainer::FormCreate() {
+    returnForm = nullptr;
+    Random().SeedFromClock();
+    ResetQuiz(false);
+    if (variant.quizProgram && variant.registerFileType)
+        variant.registerFileType();
+}
+
+void TfTrainer::FormShow() {
+    const auto argument = App::FirstArgument();
+    if (!argument || !App::FileExists(*argument))
+        return;
+    OpenLessonFile(*argument);
+    if (fChoose2)
+        fChoose2->SetTopmost(true);
+}
+
+void TfTrainer::FormClose() {
+    ShowScore();
+    if (returnForm)
+        returnForm->show();
+}
+
+void TfTrainer::OpenLessonFile(const std::string& fileName) {
+    // A file that cannot be read throws here and leaves the lessons, the file name and the menu as
+    // they were.
+    loadedLessons.LoadFromFile(fileName);
+    lessonFileName = fileName;
+    Lektionenauswhlen1Click();
+    Lektionenauswhlen1->setEnabled(true);
+    Benutzen1->setEnabled(true);
+}
+
+void TfTrainer::Lektionsdateiffnen1Click() {
+    if (!OpenDialog1.Execute())
+        return;
+    OpenLessonFile(App::EncodePath(OpenDialog1.FileName()));
+}
+
+namespace {
+void ShowDialog(TForm* dialog) {
+    if (!dialog)
+        return;
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+} // namespace
+
+void TfTrainer::Lektionenauswhlen1Click() {
+    EndRunningQuiz();
+    ShowDialog(fChoose2);
+}
+
+void TfTrainer::Abfrage1Click() {
+    ShowDialog(fSettings);
+}
+
+void TfTrainer::Benutzen1Click() {
+    ShowDialog(fLexikon);
+}
+
+void TfTrainer::Info1Click() {
+    Dialogs::ShowInfo(InfoBoxText(TimerRunning(), static_cast<int>(queue.size())));
+}
+
+void TfTrainer::Betrachten1Click() {
+    Betrachten1->trigger();
+}
+
+void TfTrainer::Beenden1Click() {
+    close();
+}
+
+void TfTrainer::panelBemerkungResize() {
+    edtBemerkung->resize(panelBemerkung->width(), edtBemerkung->height());
+}
+
+void TfTrainer::panelVokabelBedeutungenResize() {
+    const int w = panelVokabelBedeutungen->width();
+    const int h = panelVokabelBedeutungen->height();
+    edtVokabel->resize(w / 2 - 2, edtVokabel->height());
+    memoBedeutungen->resize(edtVokabel->width(), memoBedeutungen->height());
+    edtVokabel->move(0, edtVokabel->y());
+    labelVokabel->move(0, labelVokabel->y());
+    memoBedeutungen->move(w / 2 + 4, memoBedeutungen->y());
+    labelBedeutungen->move(memoBedeutungen->x(), labelBedeutungen->y());
+    const int top = (h - labelBedeutungen->height() - memoBedeutungen->height() - 3) / 2;
+    labelBedeutungen->move(labelBedeutungen->x(), top);
+    labelVokabel->move(labelVokabel->x(), top);
+    memoBedeutungen->move(memoBedeutungen->x(), top + 16);
+    edtVokabel->move(edtVokabel->x(), top + 16);
+}
+
+// "F&ertig" and "W&eiter" share their letter with the menu "&Einstellungen". Qt would take Alt+E as
+// ambiguous and open the menu or only focus the button; the learner means the button, which the
+// window therefore takes the key for, before the menu bar and before the field with the focus.
+bool TfTrainer::IsGoAccelerator(const QEvent* event) const {
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    if (!btnGo->isEnabled() || !btnGo->isVisible())
+        return false;
+    const QKeySequence mnemonic = QKeySequence::mnemonic(btnGo->text());
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return !mnemonic.isEmpty() && QKeySequence(key->keyCombination()) == mnemonic;
+}
+
+bool TfTrainer::eventFilter(QObject* watched, QEvent* event) {
+    if (IsGoAccelerator(event)) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            btnGo->click();
+        return true;
+    }
+    if (event->type() == QEvent::Resize) {
+        if (watched == panelBemerkung)
+            App::Guard([this] { panelBemerkungResize(); });
+        else if (watched == panelVokabelBedeutungen)
+            App::Guard([this] { panelVokabelBedeutungenResize(); });
+    }
+    return TForm::eventFilter(watched, event);
+}
+
+QString TfTrainer::PanelText(int panel) const {
+    return panels[panel]->text();
+}
+QLabel* TfTrainer::Panel(int panel) const {
+    return panels[panel];
+}
+
+// Display slots.
+
+void TfTrainer::SetWordText(const QString& text) {
+    edtVokabel->setText(text);
+}
+QString TfTrainer::WordText() const {
+    return edtVokabel->text();
+}
+void TfTrainer::SetWordReadOnly(bool readOnly) {
+    edtVokabel->setReadOnly(readOnly);
+}
+void TfTrainer::FocusWord() {
+    edtVokabel->setFocus(Qt::OtherFocusReason);
+}
+void TfTrainer::SetMeaningLines(const QStringList& lines) {
+    SetMemoLines(memoBedeutungen, lines);
+}
+QStringList TfTrainer::MeaningLines() const {
+    return MemoLines(memoBedeutungen);
+}
+void TfTrainer::SetMeaningsReadOnly(bool readOnly) {
+    memoBedeutungen->setReadOnly(readOnly);
+}
+void TfTrainer::FocusMeanings() {
+    memoBedeutungen->setFocus(Qt::OtherFocusReason);
+}
+
+void TfTrainer::SetRemarkText(const QString& text) {
+    edtBemerkung->setText(text);
+    edtBemerkung->setCursorPosition(0);
+}
+
+void TfTrainer::SetStatusText(const QString& text) {
+    memoStatus->setPlainText(text);
+}
+QString TfTrainer::StatusText() const {
+    return memoStatus->toPlainText();
+}
+void TfTrainer::AppendStatusLine(const QString& line) {
+    memoStatus->appendPlainText(line);
+}
+void TfTrainer::SetSignal(const QColor& colour) {
+    ampel->SetBrush(colour);
+}
+void TfTrainer::SetGoCaption(const QString& caption) {
+    btnGo->setText(caption);
+}
+void TfTrainer::SetGoEnabled(bool enabled) {
+    btnGo->setEnabled(enabled);
+}
+
+void TfTrainer::SetQuizItemsEnabled(bool enabled) {
+    Betrachten1->setEnabled(enabled);
+    Vokabeln1->setEnabled(enabled);
+    Info1->setEnabled(enabled);
+}
+
+bool TfTrainer::ViewMode() const {
+    return Betrachten1->isChecked();
+}
+void TfTrainer::SetPanelText(int panel, const QString& text) {
+    panels[panel]->setText(text);
+}
+void TfTrainer::SetCaption(const QString& caption) {
+    setWindowTitle(caption);
+}
+void TfTrainer::StartTimer() {
+    Timer1->start();
+}
+void TfTrainer::StopTimer() {
+    Timer1->stop();
+}
+bool TfTrainer::TimerRunning() const {
+    return Timer1->isActive();
+}
+void TfTrainer::ShowScoreBox(const QString& text) {
+    Dialogs::ShowInfo(text);
+}
+
+// Settings, read from the live controls of the settings dialog.
+
+int TfTrainer::Direction() const {
+    return fSettings ? fSettings->radioRichtung->ItemIndex() : 2;
+}
+int TfTrainer::Order() const {
+    return fSettings ? fSettings->radioReihenfolge->ItemIndex() : 0;
+}
+bool TfTrainer::RepeatWrong() const {
+    return fSettings ? fSettings->chkFehler->isChecked() : true;
+}
+bool TfTrainer::RemarkAtOnce() const {
+    return fSettings ? fSettings->chkBemerkung->isChecked() : true;
+}

@@ -1,0 +1,145 @@
+#pragma once
+// TfTrainer: the trainer window. It holds the loaded lesson file and hosts the quiz (TQuizEngine, whose
+// state and operations are the window's own), shows it in its controls and opens the three trainer
+// dialogs (fSettings, fChoose2, fLexikon).
+
+// Forms.h needs QAbstractButton complete for its QPointer members.
+#include <QPushButton>
+
+#include "model/Lessons.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "trainer/QuizEngine.h"
+#include "trainer/TrainerVariant.h"
+
+#include <QPointer>
+#include <memory>
+#include <string>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QStatusBar;
+class QTimer;
+class TShape;
+
+class TfTrainer : public TForm, private TQuizDisplay, private TQuizSettings, public TQuizEngine {
+    Q_OBJECT
+public:
+    explicit TfTrainer(const TTrainerVariant& variant = {});
+
+    const TTrainerVariant& Variant() const { return variant; }
+
+    // Handlers.
+    void Lektionsdateiffnen1Click();
+    void Lektionenauswhlen1Click();
+    void Abfrage1Click();
+    void Benutzen1Click();
+    void Info1Click();
+    // What choosing the item does: its check mark (the view mode) flips.
+    void Betrachten1Click();
+    void Beenden1Click();
+    void panelBemerkungResize();
+    void panelVokabelBedeutungenResize();
+
+    // The text of status bar panel 0 (time), 1 (score) or 2 (progress).
+    QString PanelText(int panel) const;
+    QLabel* Panel(int panel) const;
+
+    // Fields.
+    QPointer<QWidget> returnForm; // paukmat: the window to show again when this one closes
+    TLessons loadedLessons;
+    std::string lessonFileName; // file-system bytes, as given on the command line or chosen
+
+    // Controls.
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* Datei1 = nullptr;
+    QAction* Lektionsdateiffnen1 = nullptr;
+    QAction* Lektionenauswhlen1 = nullptr;
+    QAction* N1 = nullptr;
+    QMenu* Drucken1 = nullptr;
+    QAction* Einzeln1 = nullptr;
+    QAction* Liste1 = nullptr;
+    QAction* DruckerEinrichtung1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* Beenden1 = nullptr;
+    QMenu* Einstellungen1 = nullptr;
+    QAction* Abfrage1 = nullptr;
+    QAction* Info1 = nullptr;
+    QMenu* Start1 = nullptr;
+    QAction* Betrachten1 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* Vokabeln1 = nullptr;
+    QMenu* Erfolg1 = nullptr;
+    QAction* Benutzen1 = nullptr;
+
+    QStatusBar* StatusBar1 = nullptr;
+    QWidget* Panel1 = nullptr;
+    TShape* ampel = nullptr;
+    QPushButton* btnGo = nullptr;
+    QPlainTextEdit* memoStatus = nullptr;
+    QWidget* panelBemerkung = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* edtBemerkung = nullptr;
+    QWidget* panelVokabelBedeutungen = nullptr;
+    QLabel* labelVokabel = nullptr;
+    QLineEdit* edtVokabel = nullptr;
+    QLabel* Label1 = nullptr; // paukmat only
+    QLabel* labelBedeutungen = nullptr;
+    QPlainTextEdit* memoBedeutungen = nullptr;
+    TFileDialog OpenDialog1;
+    QTimer* Timer1 = nullptr;
+
+protected:
+    void FormShow() override;
+    void FormClose() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void BuildMenu();
+    void BuildControls();
+    void ConnectHandlers();
+    // Reads a lesson file into loadedLessons and opens the lesson choice.
+    void OpenLessonFile(const std::string& fileName);
+    bool IsGoAccelerator(const QEvent* event) const;
+
+    // TQuizDisplay
+    void SetWordText(const QString& text) override;
+    QString WordText() const override;
+    void SetWordReadOnly(bool readOnly) override;
+    void FocusWord() override;
+    void SetMeaningLines(const QStringList& lines) override;
+    QStringList MeaningLines() const override;
+    void SetMeaningsReadOnly(bool readOnly) override;
+    void FocusMeanings() override;
+    void SetRemarkText(const QString& text) override;
+    void SetStatusText(const QString& text) override;
+    QString StatusText() const override;
+    void AppendStatusLine(const QString& line) override;
+    void SetSignal(const QColor& colour) override;
+    void SetGoCaption(const QString& caption) override;
+    void SetGoEnabled(bool enabled) override;
+    void SetQuizItemsEnabled(bool enabled) override;
+    bool ViewMode() const override;
+    void SetPanelText(int panel, const QString& text) override;
+    void SetCaption(const QString& caption) override;
+    void StartTimer() override;
+    void StopTimer() override;
+    bool TimerRunning() const override;
+    void ShowScoreBox(const QString& text) override;
+
+    // TQuizSettings: the live controls of fSettings (their defaults while it does not exist).
+    int Direction() const override;
+    int Order() const override;
+    bool RepeatWrong() const override;
+    bool RemarkAtOnce() const override;
+
+    TTrainerVariant variant;
+    QLabel* panels[3] = {};
+};
+
+extern TfTrainer* fTrainer;
