@@ -28,6 +28,9 @@ void RestrictToWin1252(QPlainTextEdit* memo);
 // The lines of a multi-line field as the user sees them: the text split at line breaks; an empty
 // field has no line, and a line break at the very end adds no empty last line.
 QStringList MemoLines(const QPlainTextEdit* memo);
+// The whole text of a multi-line field with '\n' between its lines, every other character as typed
+// (QTextDocument::toPlainText would turn a no-break space, a Windows-1252 character, into a blank).
+QString MemoText(const QPlainTextEdit* memo);
 void SetMemoLines(QPlainTextEdit* memo, const QStringList& lines);
 
 // Equal when the two texts differ at most in case, under the user's locale (accents count).

@@ -55,6 +55,7 @@ TEST(Win1252Text, MemoLinesFollowWhatTheUserSees) {
         {"\na", {"", "a"}},
         {"a\n\nb", {"a", "", "b"}},
         {"  ", {"  "}},
+        {"a\u00A0b", {"a\u00A0b"}}, // a no-break space is a character of the code page, not a blank
     };
     QPlainTextEdit memo;
     for (const auto& c : cases) {

@@ -1,0 +1,222 @@
+#include "editor/uChoose.h"
+
+#include "editor/ListBox.h"
+#include "editor/uEditName.h"
+#include "editor/uEditor.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/ProgramPath.h"
+#include "platform/QtText.h"
+#include "resources/Pictures.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+
+TfChoose* fChoose = nullptr;
+
+namespace {
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int top) {
+    auto* button = MakeChild<QPushButton>(parent, name, text);
+    Place(button, 256, top, 105, 25);
+    return button;
+}
+
+void SetPicture(QPushButton* button, TPicture picture) {
+    button->setIcon(PictureIcon(picture));
+    button->setIconSize(QSize(16, 16));
+}
+} // namespace
+
+std::string NameForUnnamedLesson(const std::string& fileName) {
+    const QString base = QFileInfo(App::DecodePath(ExtractFileName(fileName))).completeBaseName();
+    const std::string name = ToWin1252(KeepWin1252(base, true));
+    return name.empty() ? std::string("Lektion") : name;
+}
+
+TfChoose::TfChoose() : TForm(QStringLiteral("fChoose")) {
+    setWindowTitle(QStringLiteral("Lektion auswählen"));
+    QWidget* client = Client();
+    auto on = [this](auto* sender, auto signal, void (TfChoose::*handler)()) {
+        connect(sender, signal, this,
+                [this, handler] { App::Guard([this, handler] { (this->*handler)(); }); });
+    };
+
+    labelDatei = MakeChild<QLabel>(client, "labelDatei", QStringLiteral("Lektionen in der Datei:"));
+    Place(labelDatei, 32, 6, 329, 17);
+    listLessons = MakeChild<TListBox>(client, "listLessons");
+    Place(listLessons, 32, 24, 217, 273);
+    SpeedButton1 = MakeChild<TSpeedButton>(client, "SpeedButton1");
+    SpeedButton1->setIcon(PictureIcon(TPicture::HandUp));
+    Place(SpeedButton1, 4, 134, 25, 25);
+    SpeedButton2 = MakeChild<TSpeedButton>(client, "SpeedButton2");
+    SpeedButton2->setIcon(PictureIcon(TPicture::HandDown));
+    Place(SpeedButton2, 4, 161, 25, 25);
+
+    btnEdit = MakeButton(client, "btnEdit", QStringLiteral("Bearbeiten"), 24);
+    SetPicture(btnEdit, TPicture::Check);
+    btnChange = MakeButton(client, "btnChange", QStringLiteral("Umbenennen"), 56);
+    SetPicture(btnChange, TPicture::Walk);
+    btnDelete = MakeButton(client, "btnDelete", QStringLiteral("Löschen"), 88);
+    SetPicture(btnDelete, TPicture::Cross);
+    btnNew = MakeButton(client, "btnNew", QStringLiteral("&Neu"), 136);
+    SetPicture(btnNew, TPicture::Refresh);
+    btnLoad = MakeButton(client, "btnLoad", QStringLiteral("aus Datei einfügen..."), 168);
+    btnSave = MakeButton(client, "btnSave", QStringLiteral("in Datei speichern ..."), 200);
+    btnCancel = MakeButton(client, "btnCancel", QStringLiteral("Schließen"), 272);
+    // Enter chooses the lesson; Esc does nothing here (no cancel button).
+    SetDefaultButton(btnEdit);
+
+    on(listLessons, &QAbstractItemView::doubleClicked, &TfChoose::listLessonsDblClick);
+    on(SpeedButton1, &QAbstractButton::clicked, &TfChoose::SpeedButton1Click);
+    on(SpeedButton2, &QAbstractButton::clicked, &TfChoose::SpeedButton2Click);
+    on(btnEdit, &QAbstractButton::clicked, &TfChoose::btnEditClick);
+    on(btnChange, &QAbstractButton::clicked, &TfChoose::btnChangeClick);
+    on(btnDelete, &QAbstractButton::clicked, &TfChoose::btnDeleteClick);
+    on(btnNew, &QAbstractButton::clicked, &TfChoose::btnNewClick);
+    on(btnLoad, &QAbstractButton::clicked, &TfChoose::btnLoadClick);
+    on(btnSave, &QAbstractButton::clicked, &TfChoose::btnSaveClick);
+    on(btnCancel, &QAbstractButton::clicked, &TfChoose::btnCancelClick);
+
+    setTabOrder(listLessons, btnEdit);
+    listLessons->setFocus();
+
+    SetOuterSize(376, 375);
+    CenterOnScreen();
+}
+
+TfChoose::~TfChoose() {
+    if (fChoose == this)
+        fChoose = nullptr;
+}
+
+void TfChoose::FillList() {
+    if (fEditor && fEditor->editedLessons)
+        listLessons->SetItems(FromWin1252List(fEditor->editedLessons->GetNames()));
+    else
+        listLessons->SetItems({});
+}
+
+void TfChoose::FormShow() {
+    if (fEditor)
+        fEditor->setEnabled(false);
+    FillList();
+    // The name part on this platform is what follows the last '/'.
+    const std::string fileName = fEditor ? fEditor->GetLessonFileName() : std::string();
+    labelDatei->setText(QStringLiteral("Lektionen in der Datei ") +
+                        App::DecodePath(ExtractFileName(fileName)) + QLatin1Char(':'));
+    listLessons->setFocus();
+}
+
+void TfChoose::FormClose() {
+    if (fEditor) {
+        fEditor->setEnabled(true);
+        fEditor->activateWindow();
+    }
+}
+
+void TfChoose::closeEvent(QCloseEvent* event) {
+    // While the rename dialog is open this window takes no input, its close box included.
+    if (!isEnabled() && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    TForm::closeEvent(event);
+}
+
+void TfChoose::FormDeactivate() {
+    // A message box or file dialog of the program keeps the focus it needs.
+    if (!isEnabled() || !isVisible() || QApplication::activeModalWidget() ||
+        QApplication::activePopupWidget())
+        return;
+    raise();
+    activateWindow();
+}
+
+void TfChoose::btnEditClick() {
+    const int line = listLessons->ItemIndex();
+    if (line < 0 || !fEditor)
+        return;
+    fEditor->SelectLesson(true, line);
+    close();
+}
+
+void TfChoose::listLessonsDblClick() {
+    if (listLessons->ItemIndex() >= 0)
+        btnEditClick();
+}
+
+void TfChoose::btnChangeClick() {
+    if (listLessons->ItemIndex() >= 0 && fEditName)
+        fEditName->BeginEdit(false);
+}
+
+void TfChoose::btnNewClick() {
+    if (fEditName)
+        fEditName->BeginEdit(true);
+}
+
+void TfChoose::btnDeleteClick() {
+    const int line = listLessons->ItemIndex();
+    if (line < 0 || !fEditor || !fEditor->editedLessons)
+        return;
+    fEditor->editedLessons->DeleteLesson(line);
+    fEditor->LessonsChanged();
+    FillList();
+    fEditor->SetSaved(false);
+}
+
+void TfChoose::SpeedButton1Click() {
+    const int line = listLessons->ItemIndex();
+    if (line <= 0 || !fEditor || !fEditor->editedLessons)
+        return;
+    fEditor->editedLessons->ExchangeLessons(line, line - 1);
+    fEditor->LessonsChanged();
+    FillList();
+    listLessons->SetItemIndex(line - 1);
+    fEditor->SetSaved(false);
+}
+
+void TfChoose::SpeedButton2Click() {
+    const int line = listLessons->ItemIndex();
+    if (line < 0 || line >= listLessons->Count() - 1 || !fEditor || !fEditor->editedLessons)
+        return;
+    fEditor->editedLessons->ExchangeLessons(line, line + 1);
+    fEditor->LessonsChanged();
+    FillList();
+    listLessons->SetItemIndex(line + 1);
+    fEditor->SetSaved(false);
+}
+
+void TfChoose::btnLoadClick() {
+    if (!fEditor || !fEditor->editedLessons)
+        return;
+    if (!fEditor->OpenDialog1.Execute())
+        return;
+    const std::string fileName = App::EncodePath(fEditor->OpenDialog1.FileName());
+    auto lesson = std::make_unique<TVocabulary>();
+    lesson->LoadFromFile(fileName);
+    // An empty name line would read back as a separator and the lesson would be lost on the next save.
+    if (lesson->GetName().empty())
+        lesson->SetName(NameForUnnamedLesson(fileName));
+    fEditor->editedLessons->AddLesson(std::move(lesson));
+    FillList();
+    fEditor->SetSaved(false);
+}
+
+void TfChoose::btnSaveClick() {
+    const int line = listLessons->ItemIndex();
+    if (line < 0 || !fEditor || !fEditor->editedLessons)
+        return;
+    const auto& lessons = fEditor->editedLessons->GetLessons();
+    if (line >= static_cast<int>(lessons.size()))
+        return;
+    if (!fEditor->SaveDialog1.Execute())
+        return;
+    lessons[static_cast<size_t>(line)]->SaveToFile(App::EncodePath(fEditor->SaveDialog1.FileName()));
+}
+
+void TfChoose::btnCancelClick() {
+    close();
+}

@@ -1,0 +1,96 @@
+#include "editor/uEditName.h"
+
+#include "editor/ListBox.h"
+#include "editor/uChoose.h"
+#include "editor/uEditor.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/QtText.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <limits>
+
+TfEditName* fEditName = nullptr;
+
+TfEditName::TfEditName() : TForm(QStringLiteral("fEditName")) {
+    setWindowTitle(QStringLiteral("Lektionsname bearbeiten"));
+    QWidget* client = Client();
+    Label1 = MakeChild<QLabel>(client, "Label1", QStringLiteral("Neuer Lektionsname:"));
+    Place(Label1, 4, 6, 300, 17);
+    edtNewName = MakeChild<QLineEdit>(client, "edtNewName");
+    edtNewName->setMaxLength(std::numeric_limits<int>::max());
+    Place(edtNewName, 1, 24, 337, 21);
+    RestrictToWin1252(edtNewName);
+    btnClose = MakeChild<QPushButton>(client, "btnClose", QStringLiteral("&OK"));
+    Place(btnClose, 132, 51, 75, 25);
+    // No default button: Enter in the field does nothing; Alt+O comes with the caption.
+    connect(btnClose, &QAbstractButton::clicked, this, [this] { App::Guard([this] { btnCloseClick(); }); });
+    setTabOrder(edtNewName, btnClose);
+    edtNewName->setFocus();
+
+    SetOuterSize(348, 106);
+    CenterOnScreen();
+}
+
+TfEditName::~TfEditName() {
+    if (fEditName == this)
+        fEditName = nullptr;
+}
+
+void TfEditName::BeginEdit(bool isNew) {
+    show(); // runs FormShow first
+    newLesson = isNew;
+    if (newLesson) {
+        edtNewName->clear();
+    } else {
+        lessonIndex = fChoose ? fChoose->listLessons->ItemIndex() : -1;
+        const auto* lessons =
+            fEditor && fEditor->editedLessons ? &fEditor->editedLessons->GetLessons() : nullptr;
+        if (lessons && lessonIndex >= 0 && lessonIndex < static_cast<int>(lessons->size()))
+            edtNewName->setText(FromWin1252((*lessons)[static_cast<size_t>(lessonIndex)]->GetName()));
+        else
+            edtNewName->clear();
+    }
+    edtNewName->setFocus();
+    edtNewName->selectAll();
+}
+
+void TfEditName::FormShow() {
+    if (fChoose)
+        fChoose->setEnabled(false);
+    newLesson = false;
+    if (fChoose)
+        fChoose->BringToFront();
+    SetTopmost(true);
+}
+
+void TfEditName::FormClose() {
+    const std::string name = ToWin1252(KeepWin1252(edtNewName->text(), true));
+    TLessons* lessons = fEditor ? fEditor->editedLessons.get() : nullptr;
+    if (!name.empty() && lessons) {
+        if (newLesson) {
+            auto lesson = std::make_unique<TVocabulary>();
+            lesson->SetName(name);
+            lessons->AddLesson(std::move(lesson));
+            if (fChoose)
+                fChoose->FillList();
+            fEditor->SetSaved(false);
+        } else if (lessonIndex >= 0 && lessonIndex < static_cast<int>(lessons->GetLessons().size())) {
+            lessons->GetLessons()[static_cast<size_t>(lessonIndex)]->SetName(name);
+            if (fChoose) {
+                fChoose->FillList();
+                fChoose->listLessons->SetItemIndex(lessonIndex);
+            }
+            fEditor->SetSaved(false);
+        }
+    }
+    if (fChoose) {
+        fChoose->setEnabled(true);
+        fChoose->activateWindow();
+    }
+}
+
+void TfEditName::btnCloseClick() {
+    close();
+}

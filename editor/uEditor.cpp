@@ -1,0 +1,725 @@
+#include "editor/uEditor.h"
+
+#include "editor/ListBox.h"
+#include "editor/uChoose.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/IniFile.h"
+#include "platform/QtText.h"
+#include "resources/Pictures.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <limits>
+
+TfEditor* fEditor = nullptr;
+
+namespace {
+const QChar kSeparator = QLatin1Char('^');
+
+// Removes every caret; position is moved back by the carets that stood before it.
+QString WithoutSeparators(const QString& text, int& position) {
+    QString result;
+    result.reserve(text.size());
+    int removedBefore = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == kSeparator) {
+            if (i < position)
+                ++removedBefore;
+        } else {
+            result.append(text[i]);
+        }
+    }
+    position -= removedBefore;
+    return result;
+}
+
+QString TrimmedRight(QString text) {
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == QLatin1Char(' '))
+        --end;
+    text.truncate(end);
+    return text;
+}
+
+// Text for the model from a one-line field: Windows-1252, no line break.
+std::string FieldText(const QLineEdit* edit) {
+    return ToWin1252(KeepWin1252(edit->text(), true));
+}
+
+QString CountText(int count) {
+    return QStringLiteral("Anzahl: ") + QString::number(count);
+}
+
+QFrame* MakePanel(QWidget* parent, const char* name) {
+    auto* panel = MakeChild<QFrame>(parent, name);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(1);
+    return panel;
+}
+
+// A one-line field as long as the lesson file allows (Qt would cut a text at 32767 characters).
+QLineEdit* MakeEdit(QWidget* parent, const char* name) {
+    auto* edit = MakeChild<QLineEdit>(parent, name);
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    return edit;
+}
+
+QPushButton* MakePictureButton(QWidget* parent, const char* name, const QString& text, TPicture picture) {
+    auto* button = MakeChild<QPushButton>(parent, name, text);
+    button->setIcon(PictureIcon(picture));
+    button->setIconSize(QSize(16, 16));
+    return button;
+}
+} // namespace
+
+TfEditor::TfEditor()
+    : TForm(QStringLiteral("fEditor")), OpenDialog1(false, LessonFileFilter(), QStringLiteral("lek")),
+      SaveDialog1(true, LessonFileFilter(), QStringLiteral("lek")) {
+    SetCaption(QStringLiteral("Editor"));
+    CreateMenu();
+    CreateControls();
+    SetOuterSize(639, 460);
+    CenterOnScreen();
+    App::Guard([this] { FormCreate(); });
+}
+
+TfEditor::~TfEditor() {
+    if (fEditor == this)
+        fEditor = nullptr;
+}
+
+void TfEditor::CreateMenu() {
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    setMenuBar(MainMenu1);
+
+    auto addMenu = [this](const char* name, const QString& text) {
+        QMenu* menu = MainMenu1->addMenu(text);
+        menu->setObjectName(QString::fromLatin1(name));
+        return menu;
+    };
+    auto addItem = [this](QMenu* menu, const char* name, const QString& text, void (TfEditor::*handler)()) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this,
+                [this, handler] { App::Guard([this, handler] { (this->*handler)(); }); });
+        return action;
+    };
+    auto addSeparator = [](QMenu* menu, const char* name) {
+        QAction* action = menu->addSeparator();
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+
+    Datei1 = addMenu("Datei1", QStringLiteral("&Datei"));
+    NeueLektionsdateierstelle1 =
+        addItem(Datei1, "NeueLektionsdateierstelle1", QStringLiteral("&Neue Lektionsdatei erstellen..."),
+                &TfEditor::NeueLektionsdateierstelle1Click);
+    VorhandeneLektionsdateiffnen1 = addItem(Datei1, "VorhandeneLektionsdateiffnen1",
+                                            QStringLiteral("&Vorhandene Lektionsdatei öffnen..."),
+                                            &TfEditor::VorhandeneLektionsdateiffnen1Click);
+    N1 = addSeparator(Datei1, "N1");
+    Lektionsdateispeichern1 =
+        addItem(Datei1, "Lektionsdateispeichern1", QStringLiteral("Lektionsdatei &speichern"),
+                &TfEditor::Lektionsdateispeichern1Click);
+    Lektionsdateispeichernunter1 =
+        addItem(Datei1, "Lektionsdateispeichernunter1", QStringLiteral("Lektionsdatei speichern &unter..."),
+                &TfEditor::Lektionsdateispeichernunter1Click);
+    N2 = addSeparator(Datei1, "N2");
+    Beenden1 = addItem(Datei1, "Beenden1", QStringLiteral("&Beenden"), &TfEditor::Beenden1Click);
+
+    Lektionen1 = addMenu("Lektionen1", QStringLiteral("&Lektionen"));
+    Neu1 = addItem(Lektionen1, "Neu1", QStringLiteral("Neu..."), &TfEditor::Neu1Click);
+    Auswhlen1 = addItem(Lektionen1, "Auswhlen1", QStringLiteral("&Auswählen..."), &TfEditor::Auswhlen1Click);
+
+    Einstellungen1 = addMenu("Einstellungen1", QStringLiteral("&Einstellungen"));
+    // The action turns its check mark over itself before the handler runs.
+    mnuLeerzeichen =
+        addItem(Einstellungen1, "mnuLeerzeichen", QStringLiteral("&Leerzeichen am Ende entfernen"),
+                &TfEditor::mnuLeerzeichenClick);
+    mnuLeerzeichen->setCheckable(true);
+
+    Lektionsdateispeichern1->setEnabled(false);
+    Lektionsdateispeichernunter1->setEnabled(false);
+}
+
+void TfEditor::CreateControls() {
+    QWidget* client = Client();
+    auto on = [this](auto* sender, auto signal, void (TfEditor::*handler)()) {
+        connect(sender, signal, this,
+                [this, handler] { App::Guard([this, handler] { (this->*handler)(); }); });
+    };
+
+    panelLektionsname = MakePanel(client, "panelLektionsname");
+    labelLektionsname =
+        MakeChild<QLabel>(panelLektionsname, "labelLektionsname", QStringLiteral("Lektionsname:"));
+    Place(labelLektionsname, 16, 12, 80, 17);
+    edtLektionsname = MakeEdit(panelLektionsname, "edtLektionsname");
+    Place(edtLektionsname, 104, 10, 425, 21);
+    edtLektionsname->setFocusPolicy(Qt::ClickFocus); // not a tab stop
+
+    panelVokabelliste = MakePanel(client, "panelVokabelliste");
+    labelVokabelliste =
+        MakeChild<QLabel>(panelVokabelliste, "labelVokabelliste", QStringLiteral("Vokabelliste:"));
+    Place(labelVokabelliste, 28, 6, 120, 17);
+    listVokabel = MakeChild<TListBox>(panelVokabelliste, "listVokabel");
+    Place(listVokabel, 28, 24, 161, 265);
+    labelAnzahl = MakeChild<QLabel>(panelVokabelliste, "labelAnzahl", CountText(0));
+    Place(labelAnzahl, 28, 294, 161, 17);
+    SpeedButton1 = MakeChild<TSpeedButton>(panelVokabelliste, "SpeedButton1");
+    SpeedButton1->setIcon(PictureIcon(TPicture::HandUp));
+    Place(SpeedButton1, 2, 131, 25, 25);
+    SpeedButton2 = MakeChild<TSpeedButton>(panelVokabelliste, "SpeedButton2");
+    SpeedButton2->setIcon(PictureIcon(TPicture::HandDown));
+    Place(SpeedButton2, 2, 158, 25, 25);
+
+    panelEingabe = MakePanel(client, "panelEingabe");
+    labelVokabel = MakeChild<QLabel>(panelEingabe, "labelVokabel", QStringLiteral("Vokabel:"));
+    Place(labelVokabel, 16, 6, 300, 17);
+    edtVokabel = MakeEdit(panelEingabe, "edtVokabel");
+    Place(edtVokabel, 16, 24, 403, 21);
+    labelBedeutungen = MakeChild<QLabel>(panelEingabe, "labelBedeutungen",
+                                         QStringLiteral("Bedeutungen (je eine pro Zeile):"));
+    Place(labelBedeutungen, 16, 54, 300, 17);
+    memoBedeutungen = MakeChild<QPlainTextEdit>(panelEingabe, "memoBedeutungen");
+    Place(memoBedeutungen, 16, 72, 403, 105);
+    memoBedeutungen->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memoBedeutungen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memoBedeutungen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memoBedeutungen->setTabChangesFocus(true); // Tab moves on, as in the other fields
+    labelBemerkung = MakeChild<QLabel>(panelEingabe, "labelBemerkung", QStringLiteral("Bemerkung:"));
+    Place(labelBemerkung, 16, 186, 300, 17);
+    edtBemerkung = MakeEdit(panelEingabe, "edtBemerkung");
+    Place(edtBemerkung, 16, 204, 403, 21);
+
+    panelButtons = MakePanel(client, "panelButtons");
+    btnAdd = MakePictureButton(panelButtons, "btnAdd", QStringLiteral("&hinzufügen"), TPicture::Check);
+    Place(btnAdd, 16, 10, 105, 27);
+    btnChange = MakePictureButton(panelButtons, "btnChange", QStringLiteral("ä&ndern"), TPicture::Walk);
+    Place(btnChange, 129, 10, 105, 27);
+    btnDelete = MakePictureButton(panelButtons, "btnDelete", QStringLiteral("&löschen"), TPicture::Cross);
+    Place(btnDelete, 242, 10, 105, 27);
+    btnClear =
+        MakePictureButton(panelButtons, "btnClear", QStringLiteral("&Felder leeren"), TPicture::NoEntry);
+    Place(btnClear, 384, 10, 113, 27);
+    SetDefaultButton(btnAdd);
+    SetCancelButton(btnDelete);
+
+    // The Windows-1252 filter comes first, so that it has done its work whenever a caret guard runs.
+    RestrictToWin1252(edtLektionsname);
+    RestrictToWin1252(edtVokabel);
+    RestrictToWin1252(memoBedeutungen);
+    RestrictToWin1252(edtBemerkung);
+    on(edtLektionsname, &QLineEdit::textChanged, &TfEditor::edtLektionsnameChange);
+    on(edtVokabel, &QLineEdit::textChanged, &TfEditor::edtVokabelChange);
+    on(memoBedeutungen, &QPlainTextEdit::textChanged, &TfEditor::memoBedeutungenChange);
+    on(edtBemerkung, &QLineEdit::textChanged, &TfEditor::edtBemerkungChange);
+    on(listVokabel, &TListBox::Clicked, &TfEditor::listVokabelClick);
+    on(SpeedButton1, &QAbstractButton::clicked, &TfEditor::SpeedButton1Click);
+    on(SpeedButton2, &QAbstractButton::clicked, &TfEditor::SpeedButton2Click);
+    on(btnAdd, &QAbstractButton::clicked, &TfEditor::btnAddClick);
+    on(btnChange, &QAbstractButton::clicked, &TfEditor::btnChangeClick);
+    on(btnDelete, &QAbstractButton::clicked, &TfEditor::btnDeleteClick);
+    on(btnClear, &QAbstractButton::clicked, &TfEditor::btnClearClick);
+
+    setTabOrder(edtVokabel, memoBedeutungen);
+    setTabOrder(memoBedeutungen, edtBemerkung);
+    setTabOrder(edtBemerkung, btnAdd);
+    setTabOrder(btnAdd, btnChange);
+    setTabOrder(btnChange, btnDelete);
+    setTabOrder(btnDelete, btnClear);
+    setTabOrder(btnClear, listVokabel);
+    edtVokabel->setFocus();
+
+    client->installEventFilter(this);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{this, edtLektionsname, edtVokabel, memoBedeutungen, edtBemerkung,
+                                         listVokabel, btnAdd, btnChange, btnDelete, btnClear})
+        w->installEventFilter(this);
+    LayoutPanels();
+}
+
+// The panels fill the client area as docked panels do: name at the top, buttons at the bottom, the
+// word list on the left and the input fields in the rest.
+void TfEditor::LayoutPanels() {
+    const int width = Client()->width();
+    const int height = Client()->height();
+    const int topHeight = 41;
+    const int bottomHeight = 46;
+    const int middleHeight = std::max(0, height - topHeight - bottomHeight);
+    const int listWidth = std::min(193, width);
+    Place(panelLektionsname, 0, 0, width, topHeight);
+    Place(panelVokabelliste, 0, topHeight, listWidth, middleHeight);
+    Place(panelEingabe, listWidth, topHeight, std::max(0, width - listWidth), middleHeight);
+    Place(panelButtons, 0, std::max(topHeight, height - bottomHeight), width, bottomHeight);
+}
+
+// "&löschen" shares its letter with the menu "&Lektionen"; Qt would take Alt+L as ambiguous and only
+// focus the button. The accelerators of the four buttons are therefore taken by the window itself,
+// before the menu bar and the field with the focus, and press their button at once.
+QPushButton* TfEditor::AcceleratedButton(const QEvent* event) const {
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return nullptr;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const QKeySequence pressed(key->keyCombination());
+    for (QPushButton* button : {btnAdd, btnChange, btnDelete, btnClear}) {
+        if (button->isEnabled() && button->isVisible() && QKeySequence::mnemonic(button->text()) == pressed)
+            return button;
+    }
+    return nullptr;
+}
+
+bool TfEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Client() && event->type() == QEvent::Resize)
+        LayoutPanels();
+    if (QPushButton* button = AcceleratedButton(event)) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            button->click();
+        return true;
+    }
+    return TForm::eventFilter(watched, event);
+}
+
+// --- state operations ---------------------------------------------------------------------------------
+
+void TfEditor::SetCaption(const QString& text) {
+    caption = text;
+    // "[*]" in a title is Qt's placeholder for the modified mark; doubled it shows as written.
+    QString title = text;
+    title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(title);
+}
+
+void TfEditor::SetSaved(bool newSaved) {
+    saved = newSaved;
+    const QString marker = QStringLiteral(" *");
+    const bool marked = caption.endsWith(marker);
+    if (saved && marked)
+        SetCaption(caption.left(caption.size() - 2));
+    else if (!saved && !marked)
+        SetCaption(caption + marker);
+}
+
+void TfEditor::SetFileOpen(bool open) {
+    fileOpen = open;
+    Lektionsdateispeichern1->setEnabled(open);
+    Lektionsdateispeichernunter1->setEnabled(open);
+    Auswhlen1->setEnabled(open);
+    labelAnzahl->setText(CountText(0));
+    Neu1->setEnabled(open);
+}
+
+void TfEditor::SelectLesson(bool selected, int index) {
+    const auto* lessons = editedLessons ? &editedLessons->GetLessons() : nullptr;
+    // Only an index that names a lesson of the collection is ever taken.
+    if (selected && (!lessons || index < 0 || index >= static_cast<int>(lessons->size()))) {
+        selected = false;
+        index = -1;
+    }
+    lessonSelected = selected;
+    currentLesson = index;
+    shownLesson = selected ? (*lessons)[static_cast<size_t>(index)].get() : nullptr;
+    if (!selected)
+        return;
+    const TVocabulary& lesson = *shownLesson;
+    listVokabel->SetItems(FromWin1252List(lesson.GetWords()));
+    ShowCount();
+    const QString name = FromWin1252(lesson.GetName());
+    if (edtLektionsname->text() != name)
+        edtLektionsname->setText(name); // runs edtLektionsnameChange
+    else
+        edtLektionsnameChange(); // the same text fires no change, but a caret in the name must still go
+}
+
+void TfEditor::LessonsChanged() {
+    if (!lessonSelected)
+        return;
+    const auto& lessons = editedLessons->GetLessons();
+    for (size_t i = 0; i < lessons.size(); ++i) {
+        if (lessons[i].get() == shownLesson) {
+            currentLesson = static_cast<int>(i);
+            return;
+        }
+    }
+    // The lesson shown was deleted.
+    ForgetLesson();
+}
+
+void TfEditor::ForgetLesson() {
+    SelectLesson(false, -1);
+    edtLektionsname->clear();
+    listVokabel->SetItems({});
+    ShowCount();
+}
+
+TVocabulary* TfEditor::EditedLesson() {
+    if (!lessonSelected || !editedLessons)
+        return nullptr;
+    const auto& lessons = editedLessons->GetLessons();
+    if (currentLesson >= 0 && currentLesson < static_cast<int>(lessons.size()) &&
+        lessons[static_cast<size_t>(currentLesson)].get() == shownLesson)
+        return lessons[static_cast<size_t>(currentLesson)].get();
+    // Never reached while the lesson dialog reports its changes; kept so a stale index is never used.
+    LessonsChanged();
+    if (!lessonSelected)
+        return nullptr;
+    return lessons[static_cast<size_t>(currentLesson)].get();
+}
+
+void TfEditor::ShowCount() {
+    labelAnzahl->setText(CountText(listVokabel->Count()));
+}
+
+void TfEditor::ClearEntryFields() {
+    edtVokabel->clear();
+    memoBedeutungen->clear();
+    edtBemerkung->clear();
+    edtVokabel->setFocus();
+}
+
+void TfEditor::ClearLessonView() {
+    ClearEntryFields();
+    edtLektionsname->clear();
+    listVokabel->SetItems({});
+}
+
+// --- creation, showing, closing -----------------------------------------------------------------------
+
+void TfEditor::FormCreate() {
+    returnForm = nullptr;
+    SetSaved(true);
+    SetFileOpen(false);
+    SelectLesson(false, -1);
+    TIniFile ini(SettingsPath());
+    mnuLeerzeichen->setChecked(ini.ReadBool("edit", "leerzeichen", true));
+}
+
+void TfEditor::FormShow() {
+    const auto argument = App::FirstArgument();
+    if (!argument || !App::FileExists(*argument))
+        return;
+    LoadLessonFile(*argument);
+    if (fChoose) {
+        fChoose->show();
+        fChoose->SetTopmost(true);
+    }
+}
+
+void TfEditor::LoadLessonFile(const std::string& fileName) {
+    if (editedLessons) {
+        editedLessons->LoadFromFile(fileName); // unchanged when the file cannot be read
+    } else {
+        auto lessons = std::make_unique<TLessons>();
+        lessons->LoadFromFile(fileName);
+        editedLessons = std::move(lessons);
+    }
+    lessonFileName = fileName;
+    if (!fileOpen)
+        SetFileOpen(true);
+    // Every lesson object was replaced: the lesson shown is gone.
+    ForgetLesson();
+    SetCaption(App::DecodePath(lessonFileName));
+}
+
+void TfEditor::ShowChooseDialog() {
+    if (!fChoose)
+        return;
+    fChoose->show();
+    fChoose->raise();
+    fChoose->activateWindow();
+}
+
+void TfEditor::closeEvent(QCloseEvent* event) {
+    // A disabled window takes no input: while the lesson dialog is open the editor cannot be closed.
+    if (!isEnabled() && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    TForm::closeEvent(event);
+}
+
+void TfEditor::FormClose() {
+    if (!saved) {
+        const TMsgButton answer =
+            Dialogs::ConfirmYesNo(QStringLiteral("Lektionsdatei nicht gespeichert!\nJetzt speichern?"));
+        if (answer == TMsgButton::Yes)
+            Lektionsdateispeichern1Click(); // a failed write ends the closing here
+    }
+    if (returnForm)
+        returnForm->show();
+}
+
+// --- file commands ------------------------------------------------------------------------------------
+
+void TfEditor::NeueLektionsdateierstelle1Click() {
+    if (!saved)
+        Lektionsdateispeichern1Click();
+    editedLessons = std::make_unique<TLessons>();
+    lessonFileName.clear();
+    SetFileOpen(true);
+    SelectLesson(false, -1);
+    ClearLessonView();
+    SetCaption(QStringLiteral("Editor"));
+    SetSaved(true);
+}
+
+void TfEditor::VorhandeneLektionsdateiffnen1Click() {
+    if (!saved)
+        Lektionsdateispeichern1Click();
+    if (!OpenDialog1.Execute())
+        return;
+    LoadLessonFile(App::EncodePath(OpenDialog1.FileName()));
+    ShowChooseDialog();
+}
+
+void TfEditor::Lektionsdateispeichernunter1Click() {
+    if (!editedLessons)
+        return;
+    if (!SaveDialog1.Execute())
+        return;
+    const std::string fileName = App::EncodePath(SaveDialog1.FileName());
+    // The name is taken only once the file is written, so a failed write keeps the one before.
+    editedLessons->SaveToFile(fileName);
+    lessonFileName = fileName;
+    SetSaved(true);
+    SetCaption(App::DecodePath(lessonFileName));
+}
+
+void TfEditor::Lektionsdateispeichern1Click() {
+    if (!editedLessons)
+        return;
+    if (lessonFileName.empty()) {
+        Lektionsdateispeichernunter1Click();
+        return;
+    }
+    editedLessons->SaveToFile(lessonFileName);
+    SetSaved(true);
+}
+
+void TfEditor::Beenden1Click() {
+    close();
+}
+
+// --- lesson menu and setting --------------------------------------------------------------------------
+
+void TfEditor::Auswhlen1Click() {
+    ShowChooseDialog();
+}
+
+void TfEditor::Neu1Click() {
+    ShowChooseDialog();
+    if (fChoose)
+        fChoose->btnNewClick();
+}
+
+void TfEditor::mnuLeerzeichenClick() {
+    TIniFile ini(SettingsPath());
+    ini.WriteBool("edit", "leerzeichen", mnuLeerzeichen->isChecked());
+}
+
+// --- entry commands -----------------------------------------------------------------------------------
+
+bool TfEditor::RefusedWithoutLesson() {
+    if (EditedLesson())
+        return false;
+    Dialogs::ShowMessage(QStringLiteral("Du musst erst eine Lektion auswählen!"));
+    return true;
+}
+
+std::shared_ptr<TVocabel> TfEditor::BuildEntry() {
+    // Carets typed while no lesson was chosen are still in the fields; the file could not hold them.
+    RemoveSeparator(edtVokabel);
+    RemoveSeparator(memoBedeutungen);
+    RemoveSeparator(edtBemerkung);
+    auto entry = std::make_shared<TVocabel>();
+    entry->SetWord(FieldText(edtVokabel));
+    entry->SetMeanings(ToWin1252List(MemoLines(memoBedeutungen)));
+    entry->SetRemark(FieldText(edtBemerkung));
+    return entry;
+}
+
+void TfEditor::listVokabelClick() {
+    TVocabulary* lesson = EditedLesson();
+    const int line = listVokabel->ItemIndex();
+    if (!lesson || line < 0 || line >= static_cast<int>(lesson->GetEntries().size()))
+        return;
+    const TVocabel& entry = *lesson->GetEntries()[static_cast<size_t>(line)];
+    edtVokabel->setText(FromWin1252(entry.GetWord()));
+    SetMemoLines(memoBedeutungen, FromWin1252List(entry.GetMeanings()));
+    edtBemerkung->setText(FromWin1252(entry.GetRemark()));
+}
+
+void TfEditor::btnAddClick() {
+    if (RefusedWithoutLesson())
+        return;
+    if (mnuLeerzeichen->isChecked()) {
+        TrimTrailingBlanks(edtVokabel);
+        TrimTrailingBlanks(memoBedeutungen);
+        TrimTrailingBlanks(edtBemerkung);
+    }
+    TVocabulary* lesson = EditedLesson();
+    auto entry = BuildEntry();
+    const QString word = FromWin1252(entry->GetWord());
+    lesson->AddEntry(std::move(entry));
+    listVokabel->AppendItem(word);
+    ShowCount();
+    SetSaved(false);
+    ClearEntryFields();
+}
+
+void TfEditor::btnChangeClick() {
+    if (RefusedWithoutLesson())
+        return;
+    if (mnuLeerzeichen->isChecked()) {
+        TrimTrailingBlanks(edtVokabel);
+        TrimTrailingBlanks(memoBedeutungen);
+        TrimTrailingBlanks(edtBemerkung);
+    }
+    TVocabulary* lesson = EditedLesson();
+    const int line = listVokabel->ItemIndex();
+    if (line < 0 || line >= static_cast<int>(lesson->GetEntries().size()))
+        return;
+    auto entry = BuildEntry();
+    const QString word = FromWin1252(entry->GetWord());
+    lesson->InsertEntry(line, std::move(entry));
+    lesson->DeleteEntry(line + 1);
+    listVokabel->SetItem(line, word);
+    SetSaved(false);
+    ClearEntryFields();
+}
+
+void TfEditor::btnDeleteClick() {
+    if (RefusedWithoutLesson())
+        return;
+    TVocabulary* lesson = EditedLesson();
+    const int line = listVokabel->ItemIndex();
+    if (line < 0 || line >= static_cast<int>(lesson->GetEntries().size()))
+        return;
+    lesson->DeleteEntry(line);
+    listVokabel->RemoveItem(line);
+    ShowCount();
+    SetSaved(false);
+    edtVokabel->setFocus();
+}
+
+void TfEditor::SpeedButton1Click() {
+    TVocabulary* lesson = EditedLesson();
+    const int line = listVokabel->ItemIndex();
+    if (!lesson || line <= 0 || line >= static_cast<int>(lesson->GetEntries().size()))
+        return;
+    lesson->ExchangeEntries(line, line - 1);
+    listVokabel->ExchangeItems(line, line - 1);
+    listVokabel->SetItemIndex(line - 1);
+    SetSaved(false);
+}
+
+void TfEditor::SpeedButton2Click() {
+    TVocabulary* lesson = EditedLesson();
+    const int line = listVokabel->ItemIndex();
+    if (!lesson || line < 0 || line >= static_cast<int>(lesson->GetEntries().size()) - 1)
+        return;
+    lesson->ExchangeEntries(line, line + 1);
+    listVokabel->ExchangeItems(line, line + 1);
+    listVokabel->SetItemIndex(line + 1);
+    SetSaved(false);
+}
+
+void TfEditor::btnClearClick() {
+    ClearEntryFields();
+}
+
+// --- field guards -------------------------------------------------------------------------------------
+
+void TfEditor::edtVokabelChange() {
+    if (lessonSelected && !removingSeparator)
+        RemoveSeparator(edtVokabel);
+}
+
+void TfEditor::memoBedeutungenChange() {
+    if (lessonSelected && !removingSeparator)
+        RemoveSeparator(memoBedeutungen);
+}
+
+void TfEditor::edtBemerkungChange() {
+    if (lessonSelected && !removingSeparator)
+        RemoveSeparator(edtBemerkung);
+}
+
+void TfEditor::edtLektionsnameChange() {
+    if (!lessonSelected || removingSeparator)
+        return;
+    RemoveSeparator(edtLektionsname);
+    const std::string name = FieldText(edtLektionsname);
+    if (name.empty())
+        return; // the lesson keeps its name: the lesson file cannot hold an empty one
+    TVocabulary* lesson = EditedLesson();
+    if (lesson && lesson->GetName() != name) {
+        lesson->SetName(name);
+        SetSaved(false);
+    }
+}
+
+// All carets go in one pass and one write, with the caret moved back by the carets before it. The
+// write fires the field's change event again; that nested run finds nothing to do.
+void TfEditor::RemoveSeparator(QWidget* control) {
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        const QString text = edit->text();
+        if (!text.contains(kSeparator))
+            return;
+        int position = edit->selectionStart() >= 0 ? edit->selectionStart() : edit->cursorPosition();
+        const QString cleaned = WithoutSeparators(text, position);
+        removingSeparator = true;
+        edit->setText(cleaned);
+        removingSeparator = false;
+        edit->setCursorPosition(position);
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
+        const QString text = MemoText(memo);
+        if (!text.contains(kSeparator))
+            return;
+        int position = memo->textCursor().selectionStart();
+        const QString cleaned = WithoutSeparators(text, position);
+        const int horizontal = memo->horizontalScrollBar()->value();
+        const int vertical = memo->verticalScrollBar()->value();
+        removingSeparator = true;
+        memo->setPlainText(cleaned);
+        removingSeparator = false;
+        QTextCursor cursor = memo->textCursor();
+        cursor.setPosition(std::clamp(position, 0, static_cast<int>(cleaned.size())));
+        memo->setTextCursor(cursor);
+        memo->horizontalScrollBar()->setValue(horizontal);
+        memo->verticalScrollBar()->setValue(vertical);
+    }
+}
+
+void TfEditor::TrimTrailingBlanks(QWidget* control) {
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        const QString trimmed = TrimmedRight(edit->text());
+        if (trimmed != edit->text())
+            edit->setText(trimmed);
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
+        QStringList lines = MemoLines(memo);
+        bool changed = false;
+        for (QString& line : lines) {
+            QString trimmed = TrimmedRight(line);
+            if (trimmed.size() != line.size()) {
+                line = std::move(trimmed);
+                changed = true;
+            }
+        }
+        if (changed)
+            SetMemoLines(memo, lines);
+    }
+}

@@ -1,0 +1,161 @@
+#pragma once
+// TfEditor: the editor window. It holds the lessons of one lesson file (editedLessons) and edits the
+// entries of one lesson at a time; work on whole lessons is done in TfChoose and TfEditName, which
+// change editedLessons in place and report each change through SetSaved(false).
+
+// Forms.h needs QAbstractButton complete for its QPointer members.
+#include <QPushButton>
+
+#include "model/Lessons.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+
+#include <QPointer>
+#include <memory>
+#include <string>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class TListBox;
+class TSpeedButton;
+
+class TfEditor : public TForm {
+    Q_OBJECT
+public:
+    TfEditor();
+    ~TfEditor() override;
+
+    // Used by the lesson management and rename dialogs.
+    void SelectLesson(bool selected, int index);
+    bool IsLessonSelected() const { return lessonSelected; }
+    void SetSaved(bool saved);
+    // The name as the user chose or passed it, in file-system bytes; empty for a file without a name.
+    const std::string& GetLessonFileName() const { return lessonFileName; }
+    // After lessons were deleted or moved: goes on with the lesson shown, at its new place, or, when it
+    // was deleted, returns to no lesson chosen with an empty view.
+    void LessonsChanged();
+
+    bool IsSaved() const { return saved; }
+    bool IsFileOpen() const { return fileOpen; }
+    int CurrentLesson() const { return currentLesson; }
+    // The window caption as the Parts name it (the title bar shows the same text).
+    const QString& Caption() const { return caption; }
+
+    // Handlers.
+    void FormCreate();
+    void NeueLektionsdateierstelle1Click();
+    void VorhandeneLektionsdateiffnen1Click();
+    void Lektionsdateispeichern1Click();
+    void Lektionsdateispeichernunter1Click();
+    void Beenden1Click();
+    void Neu1Click();
+    void Auswhlen1Click();
+    void mnuLeerzeichenClick();
+    void listVokabelClick();
+    void btnAddClick();
+    void btnChangeClick();
+    void btnDeleteClick();
+    void btnClearClick();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void edtLektionsnameChange();
+    void edtVokabelChange();
+    void memoBedeutungenChange();
+    void edtBemerkungChange();
+
+    // Controls.
+    QFrame* panelLektionsname = nullptr;
+    QLabel* labelLektionsname = nullptr;
+    QLineEdit* edtLektionsname = nullptr;
+    QFrame* panelVokabelliste = nullptr;
+    QLabel* labelVokabelliste = nullptr;
+    TListBox* listVokabel = nullptr;
+    QLabel* labelAnzahl = nullptr;
+    TSpeedButton* SpeedButton1 = nullptr;
+    TSpeedButton* SpeedButton2 = nullptr;
+    QFrame* panelEingabe = nullptr;
+    QLabel* labelVokabel = nullptr;
+    QLineEdit* edtVokabel = nullptr;
+    QLabel* labelBedeutungen = nullptr;
+    QPlainTextEdit* memoBedeutungen = nullptr;
+    QLabel* labelBemerkung = nullptr;
+    QLineEdit* edtBemerkung = nullptr;
+    QFrame* panelButtons = nullptr;
+    QPushButton* btnAdd = nullptr;
+    QPushButton* btnChange = nullptr;
+    QPushButton* btnDelete = nullptr;
+    QPushButton* btnClear = nullptr;
+
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* Datei1 = nullptr;
+    QAction* NeueLektionsdateierstelle1 = nullptr;
+    QAction* VorhandeneLektionsdateiffnen1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Lektionsdateispeichern1 = nullptr;
+    QAction* Lektionsdateispeichernunter1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* Beenden1 = nullptr;
+    QMenu* Lektionen1 = nullptr;
+    QAction* Neu1 = nullptr;
+    QAction* Auswhlen1 = nullptr;
+    QMenu* Einstellungen1 = nullptr;
+    QAction* mnuLeerzeichen = nullptr;
+
+    // Shared with the lesson management dialog; each remembers the file and folder last chosen in it.
+    TFileDialog OpenDialog1;
+    TFileDialog SaveDialog1;
+
+    // The window to show again when the editor closes (set by paukmat's main window).
+    QPointer<QWidget> returnForm;
+    // The lessons of the open file; exists once a file was opened or created.
+    std::unique_ptr<TLessons> editedLessons;
+
+protected:
+    void FormShow() override;
+    void FormClose() override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateMenu();
+    void LayoutPanels();
+    QPushButton* AcceleratedButton(const QEvent* event) const;
+
+    void ClearEntryFields();
+    void ClearLessonView();
+    void SetFileOpen(bool open);
+    void RemoveSeparator(QWidget* control);
+    void TrimTrailingBlanks(QWidget* control);
+
+    void SetCaption(const QString& text);
+    void ShowCount();
+    void ShowChooseDialog();
+    // Reads a lesson file into the collection; a failed read changes nothing.
+    void LoadLessonFile(const std::string& fileName);
+    // The lesson being edited, or nullptr when none is (or its index no longer names it).
+    TVocabulary* EditedLesson();
+    void ForgetLesson();
+    // A new entry from the three fields; carets are removed from the fields first.
+    std::shared_ptr<TVocabel> BuildEntry();
+    // Shows "Du musst erst eine Lektion auswählen!" and returns true when no lesson is being edited.
+    bool RefusedWithoutLesson();
+
+    std::string lessonFileName;
+    bool saved = true;
+    bool lessonSelected = false;
+    bool fileOpen = false;
+    int currentLesson = -1;
+    // The lesson object shown, so that it can be followed when the lesson dialog moves lessons.
+    const TVocabulary* shownLesson = nullptr;
+    QString caption;
+    // Set while RemoveSeparator writes a field back: the change events that write fires are its own.
+    bool removingSeparator = false;
+};
+
+extern TfEditor* fEditor;

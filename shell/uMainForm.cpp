@@ -1,0 +1,158 @@
+#include "shell/uMainForm.h"
+
+#include "editor/uEditor.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/IniFile.h"
+#include "resources/Pictures.h"
+#include "shell/uFileType.h"
+#include "trainer/uTrainer.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+TfMainForm* fMainForm = nullptr;
+
+namespace {
+constexpr int designedWidth = 546;
+constexpr int designedHeight = 375;
+} // namespace
+
+TfMainForm::TfMainForm() : TForm(QStringLiteral("fMainForm")) {
+    BuildControls();
+    // An error of the creation handler (a registration that cannot be written) is shown, and the
+    // window still exists, so the program starts normally.
+    App::Guard([this] { FormCreate(); });
+}
+
+void TfMainForm::BuildControls() {
+    setWindowTitle(QStringLiteral("Paukomat 2000"));
+    setWindowIcon(PictureIcon(TPicture::Logo));
+
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+
+    auto addItem = [this](QMenu* menu, const char* name, const QString& caption) {
+        auto* action = new QAction(caption, this);
+        action->setObjectName(QString::fromLatin1(name));
+        menu->addAction(action);
+        return action;
+    };
+    auto addSeparator = [](QMenu* menu, const char* name) {
+        QAction* action = menu->addSeparator();
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+
+    Datei1 = new QMenu(QStringLiteral("&Datei"), this);
+    Datei1->setObjectName(QStringLiteral("Datei1"));
+    bar->addMenu(Datei1);
+    Lektionenbearbeiten1 = addItem(Datei1, "Lektionenbearbeiten1", QStringLiteral("&Lektionen bearbeiten"));
+    Lektionenabfragen1 = addItem(Datei1, "Lektionenabfragen1", QStringLiteral("Lektionen &abfragen"));
+    N1 = addSeparator(Datei1, "N1");
+    Beenden1 = addItem(Datei1, "Beenden1", QStringLiteral("&Beenden"));
+
+    Einstellungen1 = new QMenu(QStringLiteral("&Einstellungen"), this);
+    Einstellungen1->setObjectName(QStringLiteral("Einstellungen1"));
+    bar->addMenu(Einstellungen1);
+    // These two items do nothing here: the settings they name are changed in the trainer and the editor.
+    Abfrage1 = addItem(Einstellungen1, "Abfrage1", QStringLiteral("Trainer: &Abfrage..."));
+    Leerzeichen1 =
+        addItem(Einstellungen1, "Leerzeichen1", QStringLiteral("Editor: &Leerzeichen am Ende entfernen"));
+    N2 = addSeparator(Einstellungen1, "N2");
+    Dateityp1 = addItem(Einstellungen1, "Dateityp1", QStringLiteral("paukmat: &Dateityp registrieren"));
+    Dateityp1->setCheckable(true);
+
+    connect(Lektionenbearbeiten1, &QAction::triggered, this,
+            [this] { App::Guard([this] { Lektionenbearbeiten1Click(); }); });
+    connect(Lektionenabfragen1, &QAction::triggered, this,
+            [this] { App::Guard([this] { Lektionenabfragen1Click(); }); });
+    connect(Beenden1, &QAction::triggered, this, [this] { App::Guard([this] { Beenden1Click(); }); });
+    connect(Dateityp1, &QAction::triggered, this, [this] { App::Guard([this] { Dateityp1Click(); }); });
+
+    panelContent = MakeChild<QWidget>(Client(), "panelContent");
+    Place(panelContent, 80, 16, 369, 249);
+
+    Image1 = MakeChild<QLabel>(panelContent, "Image1");
+    Place(Image1, 104, 0, 145, 145);
+    Image1->setScaledContents(true);
+    Image1->setPixmap(PicturePixmap(TPicture::Logo, 145, devicePixelRatioF()));
+
+    auto makePictureButton = [this](const char* name, TPicture picture, const QString& purpose) {
+        auto* button = MakeChild<QPushButton>(panelContent, name);
+        button->setIcon(PictureIcon(picture));
+        button->setIconSize(QSize(32, 32));
+        button->setAutoDefault(false);
+        // the buttons show only a picture: name them for tool tips and screen readers
+        button->setToolTip(purpose);
+        button->setAccessibleName(purpose);
+        return button;
+    };
+    btnEdit = makePictureButton("btnEdit", TPicture::LogoEdit, QStringLiteral("Lektionen bearbeiten"));
+    Place(btnEdit, 0, 168, 113, 73);
+    btnTrain = makePictureButton("btnTrain", TPicture::LogoTrain, QStringLiteral("Lektionen abfragen"));
+    Place(btnTrain, 240, 168, 121, 73);
+    setTabOrder(btnEdit, btnTrain);
+    connect(btnEdit, &QPushButton::clicked, this, [this] { App::Guard([this] { btnEditClick(); }); });
+    connect(btnTrain, &QPushButton::clicked, this, [this] { App::Guard([this] { btnTrainClick(); }); });
+
+    SetOuterSize(designedWidth, designedHeight);
+    CenterOnScreen();
+    FormResize();
+    btnEdit->setFocus();
+}
+
+void TfMainForm::FormCreate() {
+    {
+        TIniFile ini(SettingsPath());
+        Dateityp1->setChecked(ini.ReadBool("paukmat", "dateityp", true));
+    }
+    ApplyFileTypeSetting();
+}
+
+void TfMainForm::ApplyFileTypeSetting() {
+    if (Dateityp1->isChecked())
+        uFileType::Paukmat::RegisterFileType(App::ProgramPath());
+    else
+        uFileType::Paukmat::UnregisterFileType();
+}
+
+void TfMainForm::FormResize() {
+    // From the whole window's size, frame and menu bar included; C++ division truncates toward zero.
+    const QSize outer = OuterSize();
+    panelContent->move((outer.width() - panelContent->width()) / 2,
+                       (outer.height() - panelContent->height()) / 2);
+}
+
+void TfMainForm::btnEditClick() {
+    // A window whose creation failed at start (the error was shown then) cannot take over.
+    if (!fEditor)
+        return;
+    hide();
+    fEditor->returnForm = this;
+    fEditor->ShowMaximized();
+}
+
+void TfMainForm::btnTrainClick() {
+    if (!fTrainer)
+        return;
+    hide();
+    fTrainer->returnForm = this;
+    fTrainer->ShowMaximized();
+}
+
+void TfMainForm::Beenden1Click() {
+    close();
+}
+
+void TfMainForm::Dateityp1Click() {
+    // A failed write ends the handler here: the check mark stays flipped, the registration unchanged.
+    {
+        TIniFile ini(SettingsPath());
+        ini.WriteBool("paukmat", "dateityp", Dateityp1->isChecked());
+    }
+    ApplyFileTypeSetting();
+}

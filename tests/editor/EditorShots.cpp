@@ -1,0 +1,68 @@
+// editor_shots LESSONFILE OUTDIR: starts PaukPult's windows with a lesson file and saves the editor with
+// a lesson chosen and an entry shown, the lesson dialog and the rename dialog as PNG files in OUTDIR.
+// Works under the offscreen platform and under xvfb-run; settings go to a temporary directory.
+
+#include "editor/ListBox.h"
+#include "editor/PaukPultStart.h"
+#include "editor/uChoose.h"
+#include "editor/uEditName.h"
+#include "editor/uEditor.h"
+#include "platform/Application.h"
+#include "platform/IniFile.h"
+#include "resources/Pictures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+namespace {
+bool Save(QWidget* window, const QString& directory, const char* name) {
+    QApplication::processEvents();
+    const QString path = QDir(directory).filePath(QString::fromLatin1(name));
+    if (!window->grab().save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: editor_shots LESSONFILE OUTDIR\n");
+        return 2;
+    }
+    App::InitializeLook(app);
+    app.setQuitOnLastWindowClosed(false);
+    QTemporaryDir settings;
+    SetSettingsPathOverride(settings.filePath(QStringLiteral("vokabel.ini")).toStdString());
+    App::SetArguments({argv[1]});
+    const QString out = QString::fromLocal8Bit(argv[2]);
+
+    CreatePaukPultWindows();
+    if (!ShowPaukPultMainWindow() || !fChoose || !fEditName)
+        return 1;
+    QTest::qWait(200);
+    bool ok = Save(fChoose, out, "choose.png");
+    ok = Save(fEditor, out, "editor-disabled.png") && ok;
+
+    fChoose->listLessons->SetItemIndex(0);
+    fChoose->btnChangeClick();
+    QTest::qWait(100);
+    ok = Save(fEditName, out, "editname.png") && ok;
+    fEditName->close();
+
+    fChoose->btnEditClick();
+    QTest::qWait(100);
+    if (fEditor->listVokabel->Count() > 1) {
+        fEditor->listVokabel->SetItemIndex(1);
+        fEditor->listVokabelClick();
+    }
+    ok = Save(fEditor, out, "editor.png") && ok;
+    ReleasePaukPultWindows();
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,107 @@
+#pragma once
+// Starts paukmat's windows as the program does, in private directories: its own settings file, its
+// own XDG_DATA_HOME/XDG_CONFIG_HOME/HOME (registry store, MIME package, desktop entry), and a scripted
+// answerer for every message box and file dialog.
+
+#include "platform/Application.h"
+#include "platform/IniFile.h"
+#include "platform/ScriptedAnswerer.h"
+#include "shell/PaukmatStart.h"
+#include "shell/uMainForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// The child of a window by its object name; a missing one ends the test with its name.
+template <class T> T* Find(QObject* window, const char* name) {
+    if (!window)
+        throw std::runtime_error(std::string("no window for ") + name);
+    T* child = window->findChild<T*>(QString::fromLatin1(name));
+    if (!child)
+        throw std::runtime_error(window->objectName().toStdString() + " has no " + name);
+    return child;
+}
+
+// Types text key by key, umlauts included (QTest::keyClicks takes ASCII only).
+inline void TypeText(QWidget* field, const QString& text) {
+    for (const QChar ch : text) {
+        if (ch.unicode() >= 0x20 && ch.unicode() < 0x7F)
+            QTest::keyClick(field, static_cast<char>(ch.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+class TPaukmatTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        for (const char* var : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+            const QString path = dir.filePath(QString::fromLatin1(var));
+            ASSERT_TRUE(QDir().mkpath(path));
+            qputenv(var, QFile::encodeName(path));
+        }
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
+        settingsPath = Path("bin/vokabel.ini");
+        SetSettingsPathOverride(settingsPath);
+        App::SetArguments({});
+        answerer = std::make_unique<TScriptedAnswerer>();
+    }
+
+    void TearDown() override {
+        ReleasePaukmatWindows();
+        answerer.reset();
+        SetSettingsPathOverride("");
+        App::SetArguments({});
+    }
+
+    // Creates the windows as paukmat does and shows the main window. Throws (ending the test) when
+    // there is no main window to show.
+    void Start() {
+        CreatePaukmatWindows([this](const char* name) { created.emplace_back(name); });
+        if (!fMainForm)
+            throw std::runtime_error("paukmat has no main window");
+        fMainForm->show();
+        if (!QTest::qWaitForWindowExposed(fMainForm))
+            throw std::runtime_error("the main window is not shown");
+    }
+
+    std::string Path(const char* relative) const {
+        return dir.filePath(QString::fromLatin1(relative)).toStdString();
+    }
+
+    void WriteFile(const std::string& path, const std::string& bytes) {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())),
+                  static_cast<qint64>(bytes.size()));
+    }
+
+    static std::string ReadFile(const std::string& path) {
+        QFile file(QString::fromStdString(path));
+        if (!file.open(QIODevice::ReadOnly))
+            return "<missing>";
+        return file.readAll().toStdString();
+    }
+
+    // The texts of the message boxes shown so far.
+    std::vector<std::string> MessageTexts() const {
+        std::vector<std::string> texts;
+        for (const TMessageRequest& m : answerer->Messages())
+            texts.push_back(m.text.toStdString());
+        return texts;
+    }
+
+    QTemporaryDir dir;
+    std::string settingsPath;
+    std::unique_ptr<TScriptedAnswerer> answerer;
+    std::vector<std::string> created;
+};

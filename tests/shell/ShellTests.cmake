@@ -1,0 +1,21 @@
+# GUI tests of the paukmat shell: pictures, main window, hand-back, the program's start.
+add_executable(shell_tests main.cpp PicturesTest.cpp MainFormTest.cpp HandBackTest.cpp PaukmatShots.cpp
+                           ExampleFileTest.cpp)
+target_link_libraries(shell_tests PRIVATE shell pictures Qt6::Widgets Qt6::Test GTest::gtest)
+target_compile_definitions(shell_tests PRIVATE PAUK_SOURCE_DIR="${PAUK_SOURCE_DIR}")
+gtest_discover_tests(shell_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" DISCOVERY_TIMEOUT 60)
+
+# cmake --install into a fresh prefix gives the tree a desktop needs.
+add_test(NAME shell.InstallTree
+         COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-check
+                 -DSOURCE_DIR=${PAUK_SOURCE_DIR} -P ${CMAKE_CURRENT_SOURCE_DIR}/CheckInstall.cmake)
+
+# Without a display: one German line and exit code 2, for each program that is built.
+set(pauk_programs "")
+foreach(program paukmat PaukQuiz PaukPult)
+  if(TARGET ${program})
+    list(APPEND pauk_programs $<TARGET_FILE:${program}>)
+  endif()
+endforeach()
+add_test(NAME shell.ProgramsWithoutDisplay
+         COMMAND ${CMAKE_COMMAND} "-DPROGRAMS=${pauk_programs}" -P ${CMAKE_CURRENT_SOURCE_DIR}/CheckNoDisplay.cmake)

@@ -1,0 +1,36 @@
+// Test main of the shell tests: an offscreen QApplication and private desktop directories, so no test
+// reaches the user's real settings, registry store or desktop files.
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+
+int main(int argc, char** argv) {
+    // offscreen unless asked for another platform (an offscreen screen of another size, for pictures)
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::string base = QDir::tempPath().toStdString() + "/paukshell-XXXXXX";
+    if (!mkdtemp(base.data())) {
+        perror("mkdtemp");
+        return 2;
+    }
+    for (const char* var :
+         {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const std::string dir = base + "/" + var;
+        QDir().mkpath(QString::fromStdString(dir));
+        setenv(var, dir.c_str(), 1);
+    }
+    QDir(QString::fromStdString(base + "/XDG_RUNTIME_DIR")).removeRecursively();
+    QDir().mkpath(QString::fromStdString(base + "/XDG_RUNTIME_DIR"));
+    QFile::setPermissions(QString::fromStdString(base + "/XDG_RUNTIME_DIR"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    QDir(QString::fromStdString(base)).removeRecursively();
+    return result;
+}
