@@ -90,6 +90,9 @@ TfLexikon::TfLexikon(const TTrainerVariant& variant) : TForm(QStringLiteral("fLe
 void TfLexikon::FormShow() {
     if (fTrainer)
         fTrainer->setEnabled(false);
+    // As when the field is reached with Tab: what it holds is selected, so typing replaces it.
+    if (focusWidget() == edtSuchtext)
+        edtSuchtext->selectAll();
 }
 
 void TfLexikon::FormClose() {

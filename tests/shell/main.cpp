@@ -1,6 +1,8 @@
 // Test main of the shell tests: an offscreen QApplication and private desktop directories, so no test
 // reaches the user's real settings, registry store or desktop files.
 
+#include "platform/Application.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
@@ -29,6 +31,7 @@ int main(int argc, char** argv) {
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     QApplication app(argc, argv);
+    App::InitializeLook(app); // the programs' font and style, so the pictures show what a learner sees
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     QDir(QString::fromStdString(base)).removeRecursively();

@@ -52,6 +52,12 @@ TEST_F(Lexikon, ControlsAndCaptions) {
     EXPECT_EQ(fLexikon->focusWidget(), fLexikon->edtSuchtext);
 }
 
+TEST_F(Lexikon, TypingIntoTheFreshFieldReplacesItsText) {
+    Open(false);
+    QTest::keyClicks(fLexikon->edtSuchtext, QStringLiteral("dog"));
+    EXPECT_EQ(fLexikon->edtSuchtext->text(), QStringLiteral("dog"));
+}
+
 TEST_F(Lexikon, SearchesShowTheirLinesAndTheCount) {
     Open(false);
     const struct {
