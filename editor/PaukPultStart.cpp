@@ -3,27 +3,13 @@
 #include "editor/uChoose.h"
 #include "editor/uEditName.h"
 #include "editor/uEditor.h"
-#include "platform/Application.h"
-
-namespace {
-template <class T>
-void Create(T*& variable, const char* name, const std::function<void(const char*)>& onCreated) {
-    App::Guard([&] { variable = new T(); });
-    if (onCreated)
-        onCreated(name);
-}
-
-template <class T> void Release(T*& variable) {
-    delete variable;
-    variable = nullptr;
-}
-} // namespace
+#include "platform/FormCreation.h"
 
 void CreatePaukPultWindows(const std::function<void(const char*)>& onCreated) {
-    Create(fEditor, "fEditor", onCreated);
+    CreateForm(fEditor, "fEditor", onCreated);
     TForm::SetMainForm(fEditor);
-    Create(fChoose, "fChoose", onCreated);
-    Create(fEditName, "fEditName", onCreated);
+    CreateForm(fChoose, "fChoose", onCreated);
+    CreateForm(fEditName, "fEditName", onCreated);
 }
 
 bool ShowPaukPultMainWindow() {
@@ -36,7 +22,7 @@ bool ShowPaukPultMainWindow() {
 
 void ReleasePaukPultWindows() {
     TForm::SetMainForm(nullptr);
-    Release(fEditName);
-    Release(fChoose);
-    Release(fEditor);
+    ReleaseForm(fEditName);
+    ReleaseForm(fChoose);
+    ReleaseForm(fEditor);
 }

@@ -2,6 +2,7 @@
 // named TfChoose here.
 
 #include "platform/Application.h"
+#include "platform/FormCreation.h"
 #include "platform/ProgramPath.h"
 #include "resources/Pictures.h"
 #include "shell/uFileType.h"
@@ -24,18 +25,6 @@ public:
 
 TfChoose* fChoose = nullptr;
 
-namespace {
-// An error while a window is created is shown, and the start goes on with the next window.
-template <class T, class... Args> void Create(T*& variable, const Args&... args) {
-    App::Guard([&] { variable = new T(args...); });
-}
-
-template <class T> void Release(T*& variable) {
-    delete variable;
-    variable = nullptr;
-}
-} // namespace
-
 int main(int argc, char** argv) {
     App::RequireDisplayOrExit();
     QApplication app(argc, argv);
@@ -55,12 +44,12 @@ int main(int argc, char** argv) {
     variant.quizProgram = true;
     variant.registerFileType = [] { uFileType::PaukQuiz::RegisterFileType(ProgramFilePath()); };
 
-    Create(fTrainer, variant);
+    CreateForm(fTrainer, variant);
     TForm::SetMainForm(fTrainer);
-    Create(fSettings);
-    Create(fChoose);
+    CreateForm(fSettings);
+    CreateForm(fChoose);
     fChoose2 = fChoose;
-    Create(fLexikon, variant);
+    CreateForm(fLexikon, variant);
     if (!fTrainer)
         return 1;
 
@@ -69,10 +58,10 @@ int main(int argc, char** argv) {
 
     TForm::SetMainForm(nullptr);
     fChoose2 = nullptr;
-    Release(fLexikon);
-    Release(fChoose);
-    Release(fSettings);
-    Release(fTrainer);
+    ReleaseForm(fLexikon);
+    ReleaseForm(fChoose);
+    ReleaseForm(fSettings);
+    ReleaseForm(fTrainer);
     return result;
 }
 
