@@ -539,11 +539,21 @@ bool TfEditor::RefusedWithoutLesson() {
     return true;
 }
 
-std::shared_ptr<TVocabel> TfEditor::BuildEntry() {
+void TfEditor::PrepareEntryFields() {
     // Carets typed while no lesson was chosen are still in the fields; the file could not hold them.
+    // They go first, as the field guards would have taken them while they were typed, so that the
+    // blanks in front of them count as trailing blanks.
     RemoveSeparator(edtVokabel);
     RemoveSeparator(memoBedeutungen);
     RemoveSeparator(edtBemerkung);
+    if (mnuLeerzeichen->isChecked()) {
+        TrimTrailingBlanks(edtVokabel);
+        TrimTrailingBlanks(memoBedeutungen);
+        TrimTrailingBlanks(edtBemerkung);
+    }
+}
+
+std::shared_ptr<TVocabel> TfEditor::BuildEntry() {
     auto entry = std::make_shared<TVocabel>();
     entry->SetWord(FieldText(edtVokabel));
     entry->SetMeanings(ToWin1252List(MemoLines(memoBedeutungen)));
@@ -565,11 +575,7 @@ void TfEditor::listVokabelClick() {
 void TfEditor::btnAddClick() {
     if (RefusedWithoutLesson())
         return;
-    if (mnuLeerzeichen->isChecked()) {
-        TrimTrailingBlanks(edtVokabel);
-        TrimTrailingBlanks(memoBedeutungen);
-        TrimTrailingBlanks(edtBemerkung);
-    }
+    PrepareEntryFields();
     TVocabulary* lesson = EditedLesson();
     auto entry = BuildEntry();
     const QString word = FromWin1252(entry->GetWord());
@@ -583,11 +589,7 @@ void TfEditor::btnAddClick() {
 void TfEditor::btnChangeClick() {
     if (RefusedWithoutLesson())
         return;
-    if (mnuLeerzeichen->isChecked()) {
-        TrimTrailingBlanks(edtVokabel);
-        TrimTrailingBlanks(memoBedeutungen);
-        TrimTrailingBlanks(edtBemerkung);
-    }
+    PrepareEntryFields();
     TVocabulary* lesson = EditedLesson();
     const int line = listVokabel->ItemIndex();
     if (line < 0 || line >= static_cast<int>(lesson->GetEntries().size()))

@@ -141,7 +141,9 @@ private:
     // The lesson being edited, or nullptr when none is (or its index no longer names it).
     TVocabulary* EditedLesson();
     void ForgetLesson();
-    // A new entry from the three fields; carets are removed from the fields first.
+    // Removes carets from the three fields, then, with the setting on, their trailing blanks.
+    void PrepareEntryFields();
+    // A new entry from the three fields as they stand after PrepareEntryFields.
     std::shared_ptr<TVocabel> BuildEntry();
     // Shows "Du musst erst eine Lektion auswählen!" and returns true when no lesson is being edited.
     bool RefusedWithoutLesson();

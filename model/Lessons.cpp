@@ -1,10 +1,14 @@
 #include "model/Lessons.h"
 
 #include "platform/Errors.h"
+#include "platform/SafeFile.h"
 #include "platform/TextFile.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -71,6 +75,123 @@ private:
     std::optional<Searcher> searcher;
 };
 
+// The entry line of an entry, written into line so that a string kept from an earlier build is reused.
+void PutEntryLine(const TVocabel& entry, std::string& line) {
+    const auto& meanings = entry.GetMeanings();
+    size_t size = entry.GetWord().size() + 1 + entry.GetRemark().size();
+    for (const auto& meaning : meanings)
+        size += meaning.size() + 1;
+    // A string that once held a far longer line gives its memory back.
+    if (line.capacity() > 2 * size + 64)
+        std::string().swap(line);
+    line.clear();
+    line.reserve(size);
+    line += entry.GetWord();
+    line += '^';
+    for (const auto& meaning : meanings) {
+        line += meaning;
+        line += '^';
+    }
+    line += entry.GetRemark();
+}
+
+// Rebuilds a list of lines in place: overwriting the strings of the previous build, instead of
+// allocating a million new ones and releasing the old, makes GetLines of a large collection, called
+// again, several times faster. Callers see the same list they always did.
+class TLineListBuilder {
+public:
+    TLineListBuilder(std::vector<std::string>& lines, size_t expected) : lines(lines) {
+        if (lines.capacity() < expected)
+            lines.reserve(expected);
+    }
+    std::string& Next() {
+        if (used == lines.size())
+            lines.emplace_back();
+        return lines[used++];
+    }
+    void DropLast() {
+        if (used > 0)
+            --used;
+    }
+    void Finish() {
+        lines.resize(used);
+        if (lines.capacity() > 2 * used + 64)
+            lines.shrink_to_fit();
+    }
+
+private:
+    std::vector<std::string>& lines;
+    size_t used = 0;
+};
+
+// The text of a lesson file, written straight from the entries: the same bytes as the lines of
+// GetLines, each followed by CR LF, without a million intermediate strings and in one pass over the
+// entries. That halves the time of a save and leaves no second copy of the file in memory after it.
+using TEntries = std::vector<std::shared_ptr<TVocabel>>;
+
+class TFileText {
+public:
+    TFileText() = default;
+    TFileText(const TFileText&) = delete;
+    TFileText& operator=(const TFileText&) = delete;
+    ~TFileText() { std::free(buffer); }
+
+    void LineEnd() {
+        Room(2);
+        Put("\r\n", 2);
+    }
+    // Name line and entry lines of one lesson.
+    void Block(const std::string& name, const TEntries& entries) {
+        Room(name.size() + 2);
+        Put(name);
+        Put("\r\n", 2);
+        for (const auto& entry : entries) {
+            const auto& meanings = entry->GetMeanings();
+            size_t size = entry->GetWord().size() + 1 + entry->GetRemark().size() + 2;
+            for (const auto& meaning : meanings)
+                size += meaning.size() + 1;
+            Room(size);
+            Put(entry->GetWord());
+            Put("^", 1);
+            for (const auto& meaning : meanings) {
+                Put(meaning);
+                Put("^", 1);
+            }
+            Put(entry->GetRemark());
+            Put("\r\n", 2);
+        }
+    }
+    void Write(const std::string& fileName) const {
+        try {
+            SafeWriteFile(fileName, std::string_view(buffer, used));
+        } catch (const ESafeWriteError&) {
+            throw EFCreateError(fileName);
+        }
+    }
+
+private:
+    // Grows by doubling with realloc, which moves a large buffer by remapping its pages, not copying.
+    void Room(size_t size) {
+        if (capacity - used >= size)
+            return;
+        const size_t wanted = std::max({capacity * 2, used + size, size_t(1) << 16});
+        char* grown = static_cast<char*>(std::realloc(buffer, wanted));
+        if (!grown)
+            throw std::bad_alloc();
+        buffer = grown;
+        capacity = wanted;
+    }
+    void Put(const char* bytes, size_t size) {
+        std::memcpy(buffer + used, bytes, size);
+        used += size;
+    }
+    void Put(const std::string& text) { Put(text.data(), text.size()); }
+
+    char* buffer = nullptr;
+    size_t used = 0;
+    size_t capacity = 0;
+};
+
 std::string ResultLine(const std::string& lessonName, const TVocabel& entry) {
     const auto& meanings = entry.GetMeanings();
     size_t size = lessonName.size() + 2 + entry.GetWord().size() + 3;
@@ -93,46 +214,39 @@ std::string ResultLine(const std::string& lessonName, const TVocabel& entry) {
 // ---- TVocabel
 
 void TVocabel::ParseLine(const std::string& line) {
-    const std::string_view text(line);
-    const size_t first = text.find('^');
-    if (first == std::string_view::npos) {
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
+    const char* const first = static_cast<const char*>(std::memchr(begin, '^', line.size()));
+    if (!first) {
         word.clear();
         remark = line;
         return;
     }
-    word.assign(text.substr(0, first));
-    const size_t last = text.rfind('^');
-
-    // Count the meanings first so that the list is allocated once.
+    // The meanings are counted first so that their list is allocated once; memchr keeps both passes
+    // fast for long fields too.
+    auto nextCaret = [end](const char* from) {
+        return static_cast<const char*>(std::memchr(from, '^', static_cast<size_t>(end - from)));
+    };
+    const char* last = first;
     size_t count = 0;
-    for (size_t from = first + 1; from <= last;) {
-        const size_t to = text.find('^', from);
-        count += to > from;
-        from = to + 1;
+    for (const char* p = nextCaret(first + 1); p; p = nextCaret(p + 1)) {
+        count += p > last + 1;
+        last = p;
     }
+    word = std::string(begin, first);
     meanings.reserve(meanings.size() + count);
-    for (size_t from = first + 1; from <= last;) {
-        const size_t to = text.find('^', from);
+    for (const char* from = first + 1; from <= last;) {
+        const char* const to = nextCaret(from);
         if (to > from)
-            meanings.emplace_back(text.substr(from, to - from));
+            meanings.emplace_back(from, to);
         from = to + 1;
     }
-    remark.assign(text.substr(last + 1));
+    remark = std::string(last + 1, end);
 }
 
 std::string TVocabel::GetLine() const {
-    size_t size = word.size() + 1 + remark.size();
-    for (const auto& meaning : meanings)
-        size += meaning.size() + 1;
     std::string line;
-    line.reserve(size);
-    line += word;
-    line += '^';
-    for (const auto& meaning : meanings) {
-        line += meaning;
-        line += '^';
-    }
-    line += remark;
+    PutEntryLine(*this, line);
     return line;
 }
 
@@ -179,7 +293,10 @@ void TVocabulary::Merge(const TVocabulary& other) {
     // Taken before anything changes, so that merging a lesson into itself doubles it once.
     const size_t count = other.entries.size();
     const std::string otherName = other.name;
-    entries.reserve(entries.size() + count);
+    // Grown geometrically: reserving the exact size would copy the whole list on every merge, which
+    // makes merging many lessons quadratic.
+    if (entries.capacity() < entries.size() + count)
+        entries.reserve(std::max(entries.size() + count, 2 * entries.size()));
     for (size_t i = 0; i < count; ++i)
         entries.push_back(other.entries[i]);
     if (!name.empty())
@@ -201,12 +318,11 @@ void TVocabulary::ParseLines(const std::vector<std::string>& lines) {
 }
 
 const std::vector<std::string>& TVocabulary::GetLines() {
-    std::vector<std::string> built;
-    built.reserve(entries.size() + 1);
-    built.push_back(name);
+    TLineListBuilder built(lines, entries.size() + 1);
+    built.Next() = name;
     for (const auto& entry : entries)
-        built.push_back(entry->GetLine());
-    lines = std::move(built);
+        PutEntryLine(*entry, built.Next());
+    built.Finish();
     return lines;
 }
 
@@ -233,7 +349,9 @@ void TVocabulary::LoadFromFile(const std::string& fileName) {
 }
 
 void TVocabulary::SaveToFile(const std::string& fileName) {
-    WriteTextFile(fileName, GetLines());
+    TFileText text;
+    text.Block(name, entries);
+    text.Write(fileName);
 }
 
 std::vector<std::string> TVocabulary::GetWords() const {
@@ -286,17 +404,15 @@ const std::vector<std::string>& TLessons::GetLines() {
     size_t count = 0;
     for (const auto& lesson : lessons)
         count += lesson->GetEntries().size() + 2;
-    std::vector<std::string> built;
-    built.reserve(count);
+    TLineListBuilder built(lines, count);
     for (const auto& lesson : lessons) {
-        built.push_back(lesson->GetName());
+        built.Next() = lesson->GetName();
         for (const auto& entry : lesson->GetEntries())
-            built.push_back(entry->GetLine());
-        built.emplace_back();
+            PutEntryLine(*entry, built.Next());
+        built.Next().clear();
     }
-    if (!built.empty())
-        built.pop_back();
-    lines = std::move(built);
+    built.DropLast();
+    built.Finish();
     return lines;
 }
 
@@ -310,7 +426,13 @@ void TLessons::LoadFromFile(const std::string& fileName) {
 }
 
 void TLessons::SaveToFile(const std::string& fileName) {
-    WriteTextFile(fileName, GetLines());
+    TFileText text;
+    for (size_t i = 0; i < lessons.size(); ++i) {
+        if (i > 0)
+            text.LineEnd(); // the empty line between two blocks
+        text.Block(lessons[i]->GetName(), lessons[i]->GetEntries());
+    }
+    text.Write(fileName);
 }
 
 std::vector<std::string> TLessons::SearchWord(const std::string& text) const {

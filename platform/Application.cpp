@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QStyleFactory>
 
 #include <cstdio>
@@ -78,6 +80,10 @@ void InitializeLook(QApplication& app) {
     font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
     font.setPixelSize(11);
     app.setFont(font);
+    // Qt's own texts (file dialog columns, context menus of the fields) in German, like the rest.
+    static QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
 }
 
 void RequireDisplayOrExit() {

@@ -134,7 +134,9 @@ std::optional<QString> FileDialog(const TFileRequest& request) {
         return answerer->AnswerFile(request);
 
     QFileDialog dialog(QApplication::activeWindow());
-    dialog.setObjectName(request.save ? QStringLiteral("SaveDialog") : QStringLiteral("OpenDialog"));
+    dialog.setObjectName(!request.objectName.isEmpty() ? request.objectName
+                         : request.save                ? QStringLiteral("SaveDialog")
+                                                       : QStringLiteral("OpenDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // The open dialog accepts a name that does not exist; the save dialog overwrites without a question.
@@ -144,9 +146,10 @@ std::optional<QString> FileDialog(const TFileRequest& request) {
     dialog.setWindowTitle(!request.title.isEmpty() ? request.title
                           : request.save           ? QStringLiteral("Speichern unter")
                                                    : QStringLiteral("Öffnen"));
-    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen &in:"));
+    // Qt's dialog shows an ampersand in these two labels as it stands, so they carry none.
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Datei&name:"));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Datei&typ:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
     dialog.setLabelText(QFileDialog::Accept, request.save ? QStringLiteral("&Speichern") : QStringLiteral("Ö&ffnen"));
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
     const QStringList filters = QtNameFilters(request.filter);
@@ -168,14 +171,15 @@ std::optional<QString> FileDialog(const TFileRequest& request) {
 }
 } // namespace Dialogs
 
-TFileDialog::TFileDialog(bool save, const QString& filter, const QString& defaultExt)
-    : save(save), filter(filter), defaultExt(defaultExt) {}
+TFileDialog::TFileDialog(bool save, const QString& filter, const QString& defaultExt, const QString& objectName)
+    : save(save), filter(filter), defaultExt(defaultExt), objectName(objectName) {}
 
 bool TFileDialog::Execute() {
     TFileRequest request;
     request.save = save;
     request.filter = filter;
     request.defaultExt = defaultExt;
+    request.objectName = objectName;
     if (!fileName.isEmpty()) {
         const QFileInfo info(fileName);
         request.initialDir = info.absolutePath();

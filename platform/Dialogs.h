@@ -29,6 +29,7 @@ struct TFileRequest {
     QString defaultExt; // without the dot
     QString initialDir;
     QString initialFile;
+    QString objectName; // of the dialog object that asks ("OpenDialog1"), for tests and debugging
 };
 
 class TDialogAnswerer {
@@ -61,7 +62,7 @@ std::optional<QString> FileDialog(const TFileRequest& request);
 // file and folder last chosen in it (the next run starts there).
 class TFileDialog {
 public:
-    TFileDialog(bool save, const QString& filter, const QString& defaultExt);
+    TFileDialog(bool save, const QString& filter, const QString& defaultExt, const QString& objectName = QString());
 
     // Shows the dialog; true when the user chose a file, which FileName() then gives.
     bool Execute();
@@ -70,11 +71,14 @@ public:
     bool IsSave() const { return save; }
     const QString& Filter() const { return filter; }
     const QString& DefaultExt() const { return defaultExt; }
+    const QString& ObjectName() const { return objectName; }
+    void SetObjectName(const QString& name) { objectName = name; }
 
 private:
     bool save;
     QString filter;
     QString defaultExt;
+    QString objectName;
     QString fileName;
 };
 

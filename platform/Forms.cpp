@@ -85,7 +85,9 @@ void TForm::BringToFront() {
 }
 
 void TForm::ShowMaximized() {
-    setWindowState(windowState() | Qt::WindowMaximized);
+    // Exactly maximised: a window closed while minimised (a taskbar can do that) must not come back
+    // minimised, or with the main window hidden nothing would be seen at all.
+    setWindowState(Qt::WindowMaximized);
     show();
 }
 

@@ -7,7 +7,32 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+// The first CR, LF or NUL at or after p, or end. Sixteen bytes at a time where SSE2 is there (every
+// x86-64): reading a file is mostly this scan.
+const char* FindLineStop(const char* p, const char* const end) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i nul = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                                           _mm_cmpeq_epi8(bytes, nul));
+        if (const int mask = _mm_movemask_epi8(stops))
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    while (p != end && *p != '\r' && *p != '\n' && *p != '\0')
+        ++p;
+    return p;
+}
 
 // The reading rules as a state machine over pieces of text, so that a file can be read in chunks
 // and a CR LF split between two chunks still counts as one line end.
@@ -21,9 +46,7 @@ public:
             ++p;
         afterCr = false;
         while (p != end) {
-            const char* stop = p;
-            while (stop != end && *stop != '\r' && *stop != '\n' && *stop != '\0')
-                ++stop;
+            const char* stop = FindLineStop(p, end);
             line.append(p, stop);
             if (stop == end)
                 return true;
@@ -96,8 +119,13 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 }
 
 void ReadTextFileLines(const std::string& fileName, const std::function<void(const std::string&)>& onLine) {
-    const TFileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    // Opened without waiting: a named pipe that nobody writes to would otherwise block the program for
+    // good. Reading then waits as usual, and a pipe without a writer reads as empty.
+    const TFileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.Get() < 0)
+        throw EFOpenError(fileName);
+    const int flags = ::fcntl(file.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) < 0)
         throw EFOpenError(fileName);
     TLineSplitter splitter;
     std::string buffer(1 << 16, '\0');

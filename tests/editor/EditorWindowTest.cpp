@@ -513,6 +513,32 @@ TEST_F(TEditorTest, AFailedWriteWhileClosingKeepsTheWindowOpen) {
     fEditor->returnForm = nullptr;
 }
 
+// New and open write unsaved changes first; when that write fails they end there and nothing is given up.
+TEST_F(TEditorTest, AFailedWriteBeforeNewOrOpenEndsTheCommandAndKeepsTheChanges) {
+    for (const char* command : {"NeueLektionsdateierstelle1", "VorhandeneLektionsdateiffnen1"}) {
+        Start();
+        OpenSampleAndChoose(1);
+        TypeInto(fEditor->edtVokabel, QStringLiteral("green"));
+        QTest::mouseClick(fEditor->btnAdd, Qt::LeftButton);
+        ASSERT_TRUE(QFile::remove(QString::fromStdString(Path("sample.lek"))));
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sample.lek")));
+        answerer->Clear();
+        ExpectBoxes(1);
+        Action(command)->trigger();
+        EXPECT_TRUE(answerer->Files().empty()) << command; // no open dialog after the failed write
+        const auto messages = answerer->Messages();
+        ASSERT_EQ(messages.size(), 1u) << command;
+        EXPECT_EQ(messages[0].kind, TMsgKind::Error) << command;
+        EXPECT_EQ(Names(), (Lines{"Tiere", "Farben", "Zahlen"})) << command;
+        EXPECT_EQ(EntryLines(1), (Lines{"red^rot^", "green^"})) << command;
+        EXPECT_TRUE(fEditor->IsLessonSelected()) << command;
+        EXPECT_EQ(fEditor->GetLessonFileName(), Path("sample.lek")) << command;
+        EXPECT_TRUE(fEditor->Caption().endsWith(QStringLiteral(" *"))) << command;
+        ReleasePaukPultWindows();
+        ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("sample.lek")));
+    }
+}
+
 // --- entry commands -----------------------------------------------------------------------------------
 
 TEST_F(TEditorTest, EntryCommandsWithoutALessonAnswerWithTheMessage) {
@@ -802,6 +828,43 @@ TEST_F(TEditorTest, CaretsTypedWhileNoLessonIsChosenNeverReachAnEntry) {
     EXPECT_EQ(EntryLines(2), Lines{"ab^cd^e"});
 }
 
+// A caret typed before a lesson was chosen goes before the trailing blanks are looked at, as the field
+// guards would have removed it while it was typed: "Haus ^" is stored as "Haus" with the setting on.
+TEST_F(TEditorTest, CaretsLeftFromBeforeALessonWasChosenGoBeforeTheBlanksAreTrimmed) {
+    struct Case {
+        bool setting;
+        bool change; // false: "&hinzufügen" at the end; true: "ä&ndern" on the first entry
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {true, false, "Haus^a^b^x"},
+        {true, true, "Haus^a^b^x"},
+        {false, false, "Haus ^a ^b^x "},
+        {false, true, "Haus ^a ^b^x "},
+    };
+    for (const auto& c : cases) {
+        WriteFile(Path("vokabel.ini"),
+                  c.setting ? "[edit]\r\nleerzeichen=1\r\n" : "[edit]\r\nleerzeichen=0\r\n");
+        Start();
+        TypeInto(fEditor->edtVokabel, QStringLiteral("Haus ^"));
+        TypeInto(fEditor->memoBedeutungen, QStringLiteral("a ^"));
+        QTest::keyClick(fEditor->memoBedeutungen, Qt::Key_Return);
+        QTest::keyClicks(fEditor->memoBedeutungen, QStringLiteral("b"));
+        TypeInto(fEditor->edtBemerkung, QStringLiteral("x ^"));
+        OpenSampleAndChoose(1); // "Farben": one entry
+        if (c.change) {
+            fEditor->listVokabel->SetItemIndex(0);
+            QTest::mouseClick(fEditor->btnChange, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(fEditor->btnAdd, Qt::LeftButton);
+        }
+        const Lines lines = EntryLines(1);
+        EXPECT_EQ(lines.back(), c.line) << "setting " << c.setting << " change " << c.change;
+        EXPECT_EQ(lines.size(), c.change ? 1u : 2u);
+        ReleasePaukPultWindows();
+    }
+}
+
 TEST_F(TEditorTest, TheNameFieldFollowsKeystrokesAndNeverEmptiesTheName) {
     Start();
     OpenSampleAndChoose(1);
@@ -838,8 +901,8 @@ TEST_F(TEditorTest, CharactersALessonFileCannotHoldNeverReachAnEntry) {
     EXPECT_EQ(EntryLines(2), Lines{"abc^x^y^"});
 
     // Both filters at once: a caret and a character outside Windows-1252 in one paste.
-    for (QWidget* field : std::vector<QWidget*>{fEditor->edtVokabel, fEditor->memoBedeutungen, fEditor->edtBemerkung,
-                                                fEditor->edtLektionsname}) {
+    for (QWidget* field : std::vector<QWidget*>{fEditor->edtVokabel, fEditor->memoBedeutungen,
+                                                fEditor->edtBemerkung, fEditor->edtLektionsname}) {
         SetField(field, QStringLiteral("[]"));
         SetCaret(field, 1);
         PasteInto(field, QString::fromUtf8("a^b\u2713c^"));

@@ -114,6 +114,36 @@ INSTANTIATE_TEST_SUITE_P(Ways, HandBackTest,
                                            THandBackCase{"TrainerMenuBeenden", THalf::Trainer, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A taskbar can close a minimised window. The next opening must still show the half on the screen,
+// maximised, or the learner is left with no window at all.
+struct TMinimisedCase {
+    const char* name;
+    THalf half;
+};
+
+class MinimisedHalfTest : public TPaukmatTest, public ::testing::WithParamInterface<TMinimisedCase> {};
+
+TEST_P(MinimisedHalfTest, HalfClosedWhileMinimisedOpensMaximisedAgain) {
+    const TMinimisedCase& c = GetParam();
+    Start();
+    TForm* half = c.half == THalf::Editor ? static_cast<TForm*>(fEditor) : static_cast<TForm*>(fTrainer);
+    QAbstractButton* open = c.half == THalf::Editor ? fMainForm->btnEdit : fMainForm->btnTrain;
+    Click(open);
+    half->setWindowState(half->windowState() | Qt::WindowMinimized);
+    ASSERT_TRUE(half->isMinimized());
+    EXPECT_TRUE(half->close());
+    ASSERT_EQ(Visible(), (TVisible{true, false, false}));
+
+    Click(open);
+    EXPECT_EQ(Visible(), (TVisible{false, c.half == THalf::Editor, c.half == THalf::Trainer}));
+    EXPECT_EQ(half->windowState(), Qt::WindowStates(Qt::WindowMaximized));
+}
+
+INSTANTIATE_TEST_SUITE_P(Halves, MinimisedHalfTest,
+                         ::testing::Values(TMinimisedCase{"Editor", THalf::Editor},
+                                           TMinimisedCase{"Trainer", THalf::Trainer}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- steps a user takes in the halves ----
 
 class TJourneyTest : public TPaukmatTest {

@@ -61,7 +61,7 @@ TEST(Dialogs, ConfirmationAsksWithJaAndNein) {
 
 TEST(Dialogs, FileDialogRemembersTheLastChoice) {
     TScriptedAnswerer answerer;
-    TFileDialog dialog(false, LessonFileFilter(), QStringLiteral("lek"));
+    TFileDialog dialog(false, LessonFileFilter(), QStringLiteral("lek"), QStringLiteral("OpenDialog1"));
     answerer.QueueFile(QStringLiteral("/tmp/kurs/englisch.lek"));
     answerer.QueueFile(std::nullopt);
     EXPECT_TRUE(dialog.Execute());
@@ -73,6 +73,7 @@ TEST(Dialogs, FileDialogRemembersTheLastChoice) {
     EXPECT_FALSE(files[0].save);
     EXPECT_EQ(files[0].filter, QStringLiteral("Lektionsdateien (*.lek)|*.lek|Alle Dateien (*.*)|*.*"));
     EXPECT_EQ(files[0].defaultExt, QStringLiteral("lek"));
+    EXPECT_EQ(files[0].objectName, QStringLiteral("OpenDialog1"));
     EXPECT_EQ(files[1].initialDir, QStringLiteral("/tmp/kurs"));
     EXPECT_EQ(files[1].initialFile, QStringLiteral("englisch.lek"));
 }
