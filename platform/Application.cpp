@@ -87,17 +87,25 @@ void InitializeLook(QApplication& app) {
 }
 
 void RequireDisplayOrExit() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform && *platform)
-        return; // chosen explicitly (offscreen, vnc, ...): Qt reports its own failures
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (wayland && *wayland && WaylandReachable(wayland))
+    const std::string platform = std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+    const std::string chosen = platform.substr(0, platform.find_first_of(":;"));
+    // Another platform chosen explicitly (offscreen, vnc, ...): Qt reports its own failures.
+    if (!chosen.empty() && chosen != "xcb" && chosen != "wayland" && chosen != "wayland-egl")
         return;
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const char* display = std::getenv("DISPLAY");
-    if (display && *display) {
+    const bool tryWayland = chosen.empty() || chosen.rfind("wayland", 0) == 0;
+    const bool tryX = chosen.empty() || chosen == "xcb";
+    if (tryWayland && wayland && *wayland && WaylandReachable(wayland))
+        return;
+    if (tryX && display && *display) {
         if (XDisplayReachable(display))
             return;
         std::fprintf(stderr, "Keine grafische Anzeige erreichbar: die Anzeige %s antwortet nicht.\n", display);
+        std::exit(2);
+    }
+    if (tryWayland && wayland && *wayland) {
+        std::fprintf(stderr, "Keine grafische Anzeige erreichbar: die Wayland-Anzeige %s antwortet nicht.\n", wayland);
         std::exit(2);
     }
     std::fprintf(stderr, "Keine grafische Anzeige erreichbar: DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt.\n");

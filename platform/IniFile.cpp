@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/Errors.h"
+#include "platform/FileLock.h"
 #include "platform/ProgramPath.h"
 #include "platform/SafeFile.h"
 
@@ -229,75 +230,6 @@ int HexDigit(char c) {
     return -1;
 }
 
-// Holds an advisory lock on the settings file while one write reads, changes and replaces it, so that
-// two programs writing at once lose no key of each other. A write puts a new file in place, so a writer
-// that waited for the lock checks that it still holds the file the path names, and else locks the new
-// one. Readers need no lock: they always see a whole file. A lock that cannot be had within two seconds
-// (a writer that hangs) is given up, so that no program freezes; the write then goes ahead as before.
-class TWriteLock {
-public:
-    explicit TWriteLock(const std::string& path) : path(path) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        do {
-            if (!Open())
-                return; // nothing to lock; the write itself reports what fails
-            if (!Lock(deadline)) {
-                Release();
-                return;
-            }
-            if (HoldsTheNamedFile())
-                return;
-            Release();
-        } while (std::chrono::steady_clock::now() < deadline);
-    }
-    TWriteLock(const TWriteLock&) = delete;
-    TWriteLock& operator=(const TWriteLock&) = delete;
-    ~TWriteLock() { Release(); }
-
-    // After a failed write: a settings file that only the lock created goes again.
-    void RemoveIfCreated() {
-        struct stat st {};
-        if (fd >= 0 && created && HoldsTheNamedFile() && ::fstat(fd, &st) == 0 && st.st_size == 0)
-            ::unlink(path.c_str());
-    }
-
-private:
-    bool Open() {
-        created = false;
-        fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd < 0 && errno == ENOENT) {
-            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            created = fd >= 0;
-        }
-        if (fd < 0)
-            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); // a read-only file can be locked too
-        return fd >= 0;
-    }
-    bool Lock(std::chrono::steady_clock::time_point deadline) const {
-        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline)
-                return false;
-            ::usleep(500);
-        }
-        return true;
-    }
-    bool HoldsTheNamedFile() const {
-        struct stat held {};
-        struct stat named {};
-        return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-               held.st_ino == named.st_ino;
-    }
-    void Release() {
-        if (fd >= 0)
-            ::close(fd); // closing drops the lock
-        fd = -1;
-    }
-
-    std::string path;
-    int fd = -1;
-    bool created = false;
-};
-
 std::string& SettingsPathOverride() {
     static std::string path;
     return path;
@@ -407,7 +339,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
     const std::string keyName = Trim(key);
     if (!UsableSection(sectionName) || !UsableKey(keyName) || HasLineBreakOrNul(value))
         throw EIniFileError(path);
-    TWriteLock lock(path);
+    TFileWriteLock lock(path);
     std::string content;
     // A file that exists but cannot be read must not be replaced by one that lacks its lines.
     if (ReadFileBytes(path, content) == TFileRead::Failed)

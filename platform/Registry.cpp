@@ -1,5 +1,8 @@
 #include "platform/Registry.h"
 
+#include "platform/FileLock.h"
+#include <memory>
+
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/SafeFile.h"
@@ -318,11 +321,32 @@ std::string TRegistry::StoreFilePath() {
     return directory.empty() ? std::string() : directory + "/registry.ini";
 }
 
+namespace {
+// A change reads the store, changes it and replaces it; the lock keeps a second program that registers
+// at the same moment from losing a key of this one.
+// Only a change that creates (a key or a value) makes the store; deleting from a store that does not
+// exist leaves no trace.
+std::unique_ptr<TFileWriteLock> LockStore(bool create) {
+    const std::string directory = TRegistry::StoreDirectory();
+    if (directory.empty())
+        return nullptr; // the write itself reports what fails
+    if (!create) {
+        struct stat st {};
+        if (::stat(TRegistry::StoreFilePath().c_str(), &st) != 0)
+            return nullptr;
+    } else if (!MakeDirectories(directory, 0700)) {
+        return nullptr;
+    }
+    return std::make_unique<TFileWriteLock>(TRegistry::StoreFilePath());
+}
+} // namespace
+
 bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
     CloseKey();
     const auto path = NormalisedKey(key);
     if (!path)
         return false;
+    const auto lock = canCreate ? LockStore(true) : nullptr;
     TStore store;
     if (!store.Load())
         return false;
@@ -346,6 +370,7 @@ void TRegistry::CloseKey() {
 void TRegistry::WriteString(const std::string& name, const std::string& value) {
     if (!keyOpen)
         throw ERegistryError(name);
+    const auto lock = LockStore(true);
     TStore store;
     if (!store.Load())
         throw ERegistryError(name);
@@ -363,6 +388,7 @@ bool TRegistry::DeleteKey(const std::string& key) {
     const auto path = NormalisedKey(key);
     if (!path)
         return false;
+    const auto lock = LockStore(false);
     TStore store;
     if (!store.Load() || !store.Remove(*path))
         return false;

@@ -1,14 +1,25 @@
 # Without a display each program says so in one line and ends with a non-zero code, instead of the
-# toolkit's abort.   cmake -DPROGRAMS="a;b" -P CheckNoDisplay.cmake
+# toolkit's abort: nothing set, an X display that does not answer, and Wayland chosen without one.
+#   cmake -DPROGRAMS="a;b" -P CheckNoDisplay.cmake
+# One environment per item, its settings separated by blanks.
+set(environments
+  "--unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM"
+  "DISPLAY=:987 --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM"
+  "--unset=DISPLAY WAYLAND_DISPLAY=pauk-missing-0 QT_QPA_PLATFORM=wayland"
+)
 set(failures "")
 foreach(program IN LISTS PROGRAMS)
-  execute_process(COMMAND "${CMAKE_COMMAND}" -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
-                          "${program}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
-  string(REGEX MATCHALL "\n" breaks "${err}")
-  list(LENGTH breaks lines)
-  if(NOT rc EQUAL 2 OR NOT lines EQUAL 1 OR NOT err MATCHES "^Keine grafische Anzeige" OR NOT out STREQUAL "")
-    string(APPEND failures "${program}: exit ${rc}, stdout \"${out}\", stderr \"${err}\"\n")
-  endif()
+  foreach(environment IN LISTS environments)
+    set(shown "${environment}")
+    separate_arguments(environment UNIX_COMMAND "${environment}")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${environment} "${program}"
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
+    string(REGEX MATCHALL "\n" breaks "${err}")
+    list(LENGTH breaks lines)
+    if(NOT rc EQUAL 2 OR NOT lines EQUAL 1 OR NOT err MATCHES "^Keine grafische Anzeige" OR NOT out STREQUAL "")
+      string(APPEND failures "${program} (${shown}): exit ${rc}, stdout \"${out}\", stderr \"${err}\"\n")
+    endif()
+  endforeach()
 endforeach()
 if(NOT failures STREQUAL "")
   message(FATAL_ERROR "${failures}")
