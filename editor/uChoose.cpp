@@ -36,6 +36,7 @@ std::string NameForUnnamedLesson(const std::string& fileName) {
 }
 
 TfChoose::TfChoose() : TForm(QStringLiteral("fChoose")) {
+    UseDialogFrame(true);
     setWindowTitle(QStringLiteral("Lektion auswählen"));
     QWidget* client = Client();
     auto on = [this](auto* sender, auto signal, void (TfChoose::*handler)()) {
@@ -99,6 +100,7 @@ void TfChoose::FillList() {
 }
 
 void TfChoose::FormShow() {
+    KeepAbove(fEditor);
     if (fEditor)
         fEditor->setEnabled(false);
     FillList();

@@ -14,6 +14,7 @@
 TfEditName* fEditName = nullptr;
 
 TfEditName::TfEditName() : TForm(QStringLiteral("fEditName")) {
+    UseDialogFrame(true);
     setWindowTitle(QStringLiteral("Lektionsname bearbeiten"));
     QWidget* client = Client();
     Label1 = MakeChild<QLabel>(client, "Label1", QStringLiteral("Neuer Lektionsname:"));
@@ -57,6 +58,7 @@ void TfEditName::BeginEdit(bool isNew) {
 }
 
 void TfEditName::FormShow() {
+    KeepAbove(fChoose);
     if (fChoose)
         fChoose->setEnabled(false);
     newLesson = false;

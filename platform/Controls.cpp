@@ -1,5 +1,6 @@
 #include "platform/Controls.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -13,7 +14,23 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidg
         auto* button = new QRadioButton(item, this);
         buttons.push_back(button);
         layout->addWidget(button);
+        button->installEventFilter(this);
     }
+}
+
+// Tab into the group lands on the chosen item, as in a radio group of the desktop, so that a Space
+// typed there does not change the setting.
+bool TRadioGroup::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        const int chosen = ItemIndex();
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && chosen >= 0 &&
+            watched != buttons[static_cast<size_t>(chosen)]) {
+            buttons[static_cast<size_t>(chosen)]->setFocus(reason);
+            return true;
+        }
+    }
+    return QGroupBox::eventFilter(watched, event);
 }
 
 

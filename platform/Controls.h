@@ -23,6 +23,9 @@ public:
     int Count() const { return static_cast<int>(buttons.size()); }
     QRadioButton* Button(int index) const { return buttons.at(index); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     std::vector<QRadioButton*> buttons;
 };

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 QPointer<TForm> mainForm;
@@ -91,6 +92,24 @@ void TForm::ShowMaximized() {
     show();
 }
 
+void TForm::KeepAbove(TForm* owner) {
+    if (!owner)
+        return;
+    // Both need their native windows for the hint.
+    winId();
+    owner->winId();
+    if (QWindow* window = windowHandle())
+        window->setTransientParent(owner->windowHandle());
+    owner->dialogAbove = this;
+}
+
+void TForm::UseDialogFrame(bool sizable) {
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (sizable)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint;
+    setWindowFlags(flags);
+}
+
 void TForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!event->spontaneous() && !reshowing)
@@ -119,8 +138,19 @@ void TForm::resizeEvent(QResizeEvent* event) {
 
 void TForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || isActiveWindow())
+    if (event->type() != QEvent::ActivationChange)
         return;
+    if (isActiveWindow()) {
+        if (!isEnabled() && dialogAbove) {
+            QTimer::singleShot(0, this, [this] {
+                if (!isEnabled() && isActiveWindow() && dialogAbove && dialogAbove->isVisible()) {
+                    dialogAbove->raise();
+                    dialogAbove->activateWindow();
+                }
+            });
+        }
+        return;
+    }
     // The window that becomes active is known only once the change is through.
     QTimer::singleShot(0, this, [this] {
         QWidget* active = QApplication::activeWindow();

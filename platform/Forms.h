@@ -57,6 +57,16 @@ public:
     // Shows the window maximised.
     void ShowMaximized();
 
+    // For a dialog that disables owner while it is shown; call it as the dialog is shown. The window
+    // manager is told that the dialog belongs to owner (a transient window, so it stays above it; the
+    // dialog needs the Qt::Dialog type for that), and when the disabled owner is activated anyway (a
+    // click on it), the activation goes on to the dialog, as where a disabled window cannot become
+    // active. The dialog stays without a Qt parent, which would disable it together with its owner.
+    void KeepAbove(TForm* owner);
+    // The window type such a dialog needs, with an ordinary sizable frame (minimise and maximise
+    // buttons) or a fixed dialog frame (only the close button). Call it before the window is shown.
+    void UseDialogFrame(bool sizable);
+
 protected:
     virtual void FormShow() {}
     // Runs on every way of closing; an exception keeps the window open.
@@ -74,5 +84,6 @@ private:
     QWidget* client;
     QPointer<QAbstractButton> defaultButton;
     QPointer<QAbstractButton> cancelButton;
+    QPointer<TForm> dialogAbove; // the dialog that disabled this window, if any
     bool reshowing = false;
 };

@@ -28,7 +28,7 @@ TSpeedButton* MakeArrow(QWidget* parent, const char* name, const QString& captio
 
 TfChoose2::TfChoose2(const QString& objectName) : TForm(objectName) {
     setWindowTitle(QStringLiteral("Lektionen auswählen..."));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    UseDialogFrame(false);
     QWidget* client = Client();
 
     labelFile = MakeChild<QLabel>(client, "labelFile", QStringLiteral("Lektionen in Datei:"));
@@ -86,6 +86,7 @@ void TfChoose2::FormShow() {
     chosenIndexes.clear();
     if (!fTrainer)
         return;
+    KeepAbove(fTrainer);
     fTrainer->setEnabled(false);
     listFile->addItems(FromWin1252List(fTrainer->loadedLessons.GetNames()));
     labelFile->setText(QStringLiteral("Lektionen in Datei ") +

@@ -20,7 +20,7 @@ const char* const nothingFound = "Nichts gefunden!";
 
 TfLexikon::TfLexikon(const TTrainerVariant& variant) : TForm(QStringLiteral("fLexikon")), variant(variant) {
     setWindowTitle(QStringLiteral("Lexikon benutzen..."));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    UseDialogFrame(false);
     QWidget* client = Client();
     constexpr int width = 432;
 
@@ -88,6 +88,7 @@ TfLexikon::TfLexikon(const TTrainerVariant& variant) : TForm(QStringLiteral("fLe
 }
 
 void TfLexikon::FormShow() {
+    KeepAbove(fTrainer);
     if (fTrainer)
         fTrainer->setEnabled(false);
     // As when the field is reached with Tab: what it holds is selected, so typing replaces it.

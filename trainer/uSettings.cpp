@@ -21,6 +21,7 @@ constexpr bool defaultRemark = true;
 
 TfSettings::TfSettings() : TForm(QStringLiteral("fSettings")) {
     setWindowTitle(QStringLiteral("Einstellungen"));
+    UseDialogFrame(true);
     QWidget* client = Client();
 
     radioRichtung = MakeChild<TRadioGroup>(client, "radioRichtung", QStringLiteral("Richtung:"),
@@ -83,6 +84,7 @@ void TfSettings::FormCreate() {
 }
 
 void TfSettings::FormShow() {
+    KeepAbove(fTrainer);
     if (fTrainer)
         fTrainer->setEnabled(false);
 }

@@ -2,6 +2,8 @@
 
 #include "EditorFixture.h"
 
+#include <QWindow>
+
 namespace {
 using Lines = std::vector<std::string>;
 
@@ -497,4 +499,30 @@ TEST_F(TChooseTest, TheLessonDialogTakesTheFocusBackFromTheEditor) {
     EXPECT_TRUE(WaitFor([] { return QApplication::activeWindow() == fEditName; }));
     QTest::qWait(100);
     EXPECT_EQ(QApplication::activeWindow(), static_cast<QWidget*>(fEditName));
+}
+
+// A click on a disabled window must not bury the dialog that disabled it: the lesson dialog belongs to
+// the editor and the rename dialog to the lesson dialog (transient windows, kept above their owners),
+// and an activation of a disabled window goes on up the chain to the dialog that takes input.
+TEST_F(TChooseTest, DialogsStayAboveTheWindowsTheyDisable) {
+    StartWithSample();
+    ASSERT_TRUE(fChoose->isVisible());
+    QTest::mouseClick(fChoose->btnNew, Qt::LeftButton);
+    ASSERT_TRUE(fEditName->isVisible());
+    ASSERT_NE(fChoose->windowHandle(), nullptr);
+    ASSERT_NE(fEditName->windowHandle(), nullptr);
+    EXPECT_EQ(fChoose->windowHandle()->transientParent(), fEditor->windowHandle());
+    EXPECT_EQ(fEditName->windowHandle()->transientParent(), fChoose->windowHandle());
+    for (TForm* dialog : {static_cast<TForm*>(fChoose), static_cast<TForm*>(fEditName)}) {
+        EXPECT_EQ(dialog->windowType(), Qt::Dialog) << dialog->objectName().toStdString();
+        EXPECT_EQ(dialog->parentWidget(), nullptr) << dialog->objectName().toStdString();
+    }
+    for (TForm* clicked : {static_cast<TForm*>(fEditor), static_cast<TForm*>(fChoose)}) {
+        clicked->activateWindow();
+        EXPECT_TRUE(WaitFor([] { return QApplication::activeWindow() == fEditName; }))
+            << clicked->objectName().toStdString();
+    }
+    fEditName->close();
+    fEditor->activateWindow();
+    EXPECT_TRUE(WaitFor([] { return QApplication::activeWindow() == fChoose; }));
 }

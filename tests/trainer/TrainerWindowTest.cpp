@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <set>
 
 namespace {
@@ -598,6 +599,43 @@ TEST_F(Trainer, DialogsDisableTheTrainerWhileOpen) {
         EXPECT_FALSE(dialog->isVisible()) << way.dialog << " " << way.how;
         EXPECT_TRUE(fTrainer->isEnabled()) << way.dialog << " " << way.how;
     }
+}
+
+// A click on the disabled trainer must not bury the dialog that disabled it: each dialog is a transient
+// window of the trainer, which the window manager keeps above it, yet no Qt child (that would disable
+// it with the trainer).
+TEST_F(Trainer, DialogsStayAboveTheTrainerTheyDisable) {
+    OpenViaMenu(WriteLesson("sample.lek", SampleLessonLines()));
+    QTest::mouseClick(fChoose->btnCancel, Qt::LeftButton);
+    const struct {
+        TForm* dialog;
+        const char* opener;
+    } dialogs[] = {{fSettings, "Abfrage1"}, {fChoose, "Lektionenauswhlen1"}, {fLexikon, "Benutzen1"}};
+    for (const auto& d : dialogs) {
+        Item(d.opener)->trigger();
+        ASSERT_TRUE(d.dialog->isVisible()) << d.opener;
+        ASSERT_NE(d.dialog->windowHandle(), nullptr) << d.opener;
+        EXPECT_EQ(d.dialog->windowHandle()->transientParent(), fTrainer->windowHandle()) << d.opener;
+        // Only these window types get a transient-for hint that window managers honour.
+        EXPECT_EQ(d.dialog->windowType(), Qt::Dialog) << d.opener;
+        EXPECT_EQ(d.dialog->parentWidget(), nullptr) << d.opener;
+        EXPECT_TRUE(d.dialog->isEnabled()) << d.opener;
+        d.dialog->close();
+    }
+    // A window manager may still activate the disabled trainer on a click; the keys then go on to the
+    // dialog, as they would where a disabled window cannot become active.
+    for (const auto& d : dialogs) {
+        Item(d.opener)->trigger();
+        QTest::qWait(20);
+        fTrainer->activateWindow();
+        QTest::qWait(20);
+        EXPECT_EQ(QApplication::activeWindow(), d.dialog) << d.opener;
+        d.dialog->close();
+    }
+    EXPECT_TRUE(fSettings->windowFlags().testFlag(Qt::WindowMinMaxButtonsHint))
+        << "the settings dialog has an ordinary frame";
+    EXPECT_FALSE(fChoose->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(fLexikon->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
 }
 
 TEST_F(Trainer, PaukQuizFieldsFollowThePanelSize) {

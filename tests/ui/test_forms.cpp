@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -152,4 +153,21 @@ TEST(RadioGroup, ItemIndexIsLimitedToTheItems) {
         group.SetItemIndex(c.stored);
         EXPECT_EQ(group.ItemIndex(), c.chosen) << c.stored;
     }
+}
+
+TEST(RadioGroup, TabLandsOnTheChosenItem) {
+    TForm form(QStringLiteral("fRadio"));
+    auto* before = MakeChild<QPushButton>(form.Client(), "btnBefore", QStringLiteral("vorher"));
+    Place(before, 0, 0, 60, 25);
+    auto* group = new TRadioGroup(QStringLiteral("Richtung:"), {"a", "b", "c"}, form.Client());
+    Place(group, 0, 30, 120, 90);
+    group->SetItemIndex(2);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(group->Button(2)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(group->ItemIndex(), 2);
 }
