@@ -2,28 +2,15 @@
 // named TfChoose here.
 
 #include "platform/Application.h"
-#include "platform/FormCreation.h"
 #include "platform/ProgramPath.h"
 #include "resources/Pictures.h"
+#include "shell/PaukQuizStart.h"
 #include "shell/uFileType.h"
-#include "trainer/TrainerVariant.h"
-#include "trainer/uChoose2.h"
-#include "trainer/uLexikon.h"
-#include "trainer/uSettings.h"
 #include "trainer/uTrainer.h"
 
 #include <QApplication>
 #include <string>
 #include <vector>
-
-// The quiz lesson selection dialog of this program: the trainer's dialog under the name PaukQuiz gives it.
-class TfChoose : public TfChoose2 {
-    Q_OBJECT
-public:
-    TfChoose() : TfChoose2(QStringLiteral("fChoose")) {}
-};
-
-TfChoose* fChoose = nullptr;
 
 int main(int argc, char** argv) {
     App::RequireDisplayOrExit();
@@ -44,25 +31,14 @@ int main(int argc, char** argv) {
     variant.quizProgram = true;
     variant.registerFileType = [] { uFileType::PaukQuiz::RegisterFileType(ProgramFilePath()); };
 
-    CreateForm(fTrainer, variant);
-    TForm::SetMainForm(fTrainer);
-    CreateForm(fSettings);
-    CreateForm(fChoose);
-    fChoose2 = fChoose;
-    CreateForm(fLexikon, variant);
+    CreatePaukQuizWindows(variant);
     if (!fTrainer)
         return 1;
 
     fTrainer->show();
     const int result = app.exec();
 
-    TForm::SetMainForm(nullptr);
-    fChoose2 = nullptr;
-    ReleaseForm(fLexikon);
-    ReleaseForm(fChoose);
-    ReleaseForm(fSettings);
-    ReleaseForm(fTrainer);
+    ReleasePaukQuizWindows();
     return result;
 }
 
-#include "PaukQuiz.moc"

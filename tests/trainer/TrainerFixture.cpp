@@ -14,29 +14,9 @@
 #include <iterator>
 #include <sstream>
 
-TfChoose* fChoose = nullptr;
+TQuizWindows::TQuizWindows(const TTrainerVariant& variant) { CreatePaukQuizWindows(variant); }
 
-TQuizWindows::TQuizWindows(const TTrainerVariant& variant) {
-    fTrainer = new TfTrainer(variant);
-    TForm::SetMainForm(fTrainer);
-    fSettings = new TfSettings();
-    fChoose = new TfChoose();
-    fChoose2 = fChoose;
-    fLexikon = new TfLexikon(variant);
-}
-
-TQuizWindows::~TQuizWindows() {
-    TForm::SetMainForm(nullptr);
-    delete fLexikon;
-    fLexikon = nullptr;
-    fChoose2 = nullptr;
-    delete fChoose;
-    fChoose = nullptr;
-    delete fSettings;
-    fSettings = nullptr;
-    delete fTrainer;
-    fTrainer = nullptr;
-}
+TQuizWindows::~TQuizWindows() { ReleasePaukQuizWindows(); }
 
 void TypeText(QWidget* widget, const QString& text) {
     for (const QChar c : text) {

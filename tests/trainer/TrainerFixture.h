@@ -12,20 +12,15 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include "shell/PaukQuizStart.h"
+
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-// PaukQuiz's name for the trainer's lesson selection dialog.
-class TfChoose : public TfChoose2 {
-public:
-    TfChoose() : TfChoose2(QStringLiteral("fChoose")) {}
-};
-extern TfChoose* fChoose;
-
-// Creates fTrainer, fSettings, fChoose (as fChoose2) and fLexikon in PaukQuiz's order, the trainer as
-// the main window; releases them and clears their variables again.
+// Creates PaukQuiz's windows with the program's own code (fChoose is PaukQuiz's name for the lesson
+// selection dialog); releases them and clears their variables again.
 class TQuizWindows {
 public:
     explicit TQuizWindows(const TTrainerVariant& variant);
