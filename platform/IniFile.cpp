@@ -220,7 +220,14 @@ bool UsableKey(const std::string& key) {
            !HasLineBreakOrNul(key);
 }
 
-int HexDigit(char c) {
+std::string& SettingsPathOverride() {
+    static std::string path;
+    return path;
+}
+
+} // namespace
+
+int HexDigitValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -229,13 +236,6 @@ int HexDigit(char c) {
         return c - 'A' + 10;
     return -1;
 }
-
-std::string& SettingsPathOverride() {
-    static std::string path;
-    return path;
-}
-
-} // namespace
 
 bool IniSameName(const std::string& a, const std::string& b) {
     if (a.size() != b.size())
@@ -293,7 +293,7 @@ int IniStrToIntDef(const std::string& text, int def) {
     const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
     std::uint64_t magnitude = 0;
     for (; i < s.size(); ++i) {
-        const int digit = base == 16 ? HexDigit(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
+        const int digit = base == 16 ? HexDigitValue(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
         if (digit < 0)
             return def;
         magnitude = magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);

@@ -30,6 +30,9 @@ private:
 // "$", leading blanks skipped, optional sign); anything else, or a number out of range, gives def.
 int IniStrToIntDef(const std::string& text, int def);
 
+// The value of a hexadecimal digit of either case, or -1.
+int HexDigitValue(char c);
+
 // Full path of the settings file: the program file's directory followed by "vokabel.ini".
 // SetSettingsPathOverride lets a test point it elsewhere; an empty text restores the default.
 std::string SettingsPath();

@@ -75,16 +75,6 @@ std::string Quote(const std::string& text) {
     return quoted + "\"";
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Reads a quoted text starting at text[pos] == '"'; pos ends after the closing quote.
 std::optional<std::string> Unquote(const std::string& text, std::size_t& pos) {
     if (pos >= text.size() || text[pos] != '"')
@@ -121,8 +111,8 @@ std::optional<std::string> Unquote(const std::string& text, std::size_t& pos) {
         case 'x': {
             if (pos + 2 >= text.size())
                 return std::nullopt;
-            const int high = HexValue(text[pos + 1]);
-            const int low = HexValue(text[pos + 2]);
+            const int high = HexDigitValue(text[pos + 1]);
+            const int low = HexDigitValue(text[pos + 2]);
             if (high < 0 || low < 0)
                 return std::nullopt;
             value += static_cast<char>(high * 16 + low);

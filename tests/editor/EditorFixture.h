@@ -8,6 +8,7 @@
 #include "editor/uEditName.h"
 #include "editor/uEditor.h"
 #include "platform/Application.h"
+#include "tests/common/FindChild.h"
 #include "platform/Controls.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedAnswerer.h"
@@ -29,15 +30,6 @@
 #include <string>
 #include <vector>
 
-// The child of a window by its object name; a missing one ends the test with its name.
-template <class T> T* Find(QObject* window, const char* name) {
-    if (!window)
-        throw std::runtime_error(std::string("no window for ") + name);
-    T* child = window->findChild<T*>(QString::fromLatin1(name));
-    if (!child)
-        throw std::runtime_error(window->objectName().toStdString() + " has no " + name);
-    return child;
-}
 
 // A small lesson file: three lessons, Windows-1252 bytes (\xFC = ü, \xDF = ß).
 inline const std::string kSampleFile = "Tiere\r\n"

@@ -4,6 +4,7 @@
 // answerer for every message box and file dialog.
 
 #include "platform/Application.h"
+#include "tests/common/FindChild.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedAnswerer.h"
 #include "shell/PaukmatStart.h"
@@ -20,15 +21,6 @@
 #include <string>
 #include <vector>
 
-// The child of a window by its object name; a missing one ends the test with its name.
-template <class T> T* Find(QObject* window, const char* name) {
-    if (!window)
-        throw std::runtime_error(std::string("no window for ") + name);
-    T* child = window->findChild<T*>(QString::fromLatin1(name));
-    if (!child)
-        throw std::runtime_error(window->objectName().toStdString() + " has no " + name);
-    return child;
-}
 
 // Types text key by key, umlauts included (QTest::keyClicks takes ASCII only).
 inline void TypeText(QWidget* field, const QString& text) {
