@@ -85,7 +85,8 @@ QPushButton* MakePictureButton(QWidget* parent, const char* name, const QString&
 } // namespace
 
 TfEditor::TfEditor()
-    : TForm(QStringLiteral("fEditor")), OpenDialog1(false, LessonFileFilter(), QStringLiteral("lek"), QStringLiteral("OpenDialog1")),
+    : TForm(QStringLiteral("fEditor")),
+      OpenDialog1(false, LessonFileFilter(), QStringLiteral("lek"), QStringLiteral("OpenDialog1")),
       SaveDialog1(true, LessonFileFilter(), QStringLiteral("lek"), QStringLiteral("SaveDialog1")) {
     SetCaption(QStringLiteral("Editor"));
     CreateMenu();

@@ -10,8 +10,8 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QLibraryInfo>
-#include <QTranslator>
 #include <QStyleFactory>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -77,7 +77,8 @@ void InitializeLook(QApplication& app) {
         app.setStyle(style);
     // The windows are laid out for a sans font of 11 pixels (8 points at 96 dpi).
     QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    font.setFamilies(
+        {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
     font.setPixelSize(11);
     app.setFont(font);
     // Qt's own texts (file dialog columns, context menus of the fields) in German, like the rest.
@@ -101,14 +102,17 @@ void RequireDisplayOrExit() {
     if (tryX && display && *display) {
         if (XDisplayReachable(display))
             return;
-        std::fprintf(stderr, "Keine grafische Anzeige erreichbar: die Anzeige %s antwortet nicht.\n", display);
+        std::fprintf(stderr, "Keine grafische Anzeige erreichbar: die Anzeige %s antwortet nicht.\n",
+                     display);
         std::exit(2);
     }
     if (tryWayland && wayland && *wayland) {
-        std::fprintf(stderr, "Keine grafische Anzeige erreichbar: die Wayland-Anzeige %s antwortet nicht.\n", wayland);
+        std::fprintf(stderr, "Keine grafische Anzeige erreichbar: die Wayland-Anzeige %s antwortet nicht.\n",
+                     wayland);
         std::exit(2);
     }
-    std::fprintf(stderr, "Keine grafische Anzeige erreichbar: DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt.\n");
+    std::fprintf(stderr,
+                 "Keine grafische Anzeige erreichbar: DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt.\n");
     std::exit(2);
 }
 
@@ -118,12 +122,20 @@ QString ProgramTitle() {
     return programTitle;
 }
 
-void SetProgramTitle(const QString& title) { programTitle = title; }
+void SetProgramTitle(const QString& title) {
+    programTitle = title;
+}
 
-std::string ProgramPath() { return ProgramFilePath(); }
+std::string ProgramPath() {
+    return ProgramFilePath();
+}
 
-const std::vector<std::string>& Arguments() { return arguments; }
-void SetArguments(const std::vector<std::string>& args) { arguments = args; }
+const std::vector<std::string>& Arguments() {
+    return arguments;
+}
+void SetArguments(const std::vector<std::string>& args) {
+    arguments = args;
+}
 
 std::optional<std::string> FirstArgument() {
     if (arguments.empty())
@@ -131,8 +143,12 @@ std::optional<std::string> FirstArgument() {
     return arguments.front();
 }
 
-QString DecodePath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-std::string EncodePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+QString DecodePath(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+std::string EncodePath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 bool FileExists(const std::string& path) {
     struct stat st {};

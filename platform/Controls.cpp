@@ -33,7 +33,6 @@ bool TRadioGroup::eventFilter(QObject* watched, QEvent* event) {
     return QGroupBox::eventFilter(watched, event);
 }
 
-
 int TRadioGroup::ItemIndex() const {
     for (size_t i = 0; i < buttons.size(); ++i) {
         if (buttons[i]->isChecked())
@@ -80,4 +79,6 @@ TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent) {
     setIconSize(QSize(20, 20));
 }
 
-void Place(QWidget* widget, int left, int top, int width, int height) { widget->setGeometry(left, top, width, height); }
+void Place(QWidget* widget, int left, int top, int width, int height) {
+    widget->setGeometry(left, top, width, height);
+}

@@ -80,14 +80,17 @@ QStringList QtNameFilters(const QString& filter) {
         const auto paren = description.indexOf(QLatin1Char('('));
         if (paren >= 0)
             description = description.left(paren).trimmed();
-        result.append(description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+        result.append(description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                      QLatin1Char(')'));
     }
     return result;
 }
 } // namespace
 
 namespace Dialogs {
-void SetAnswerer(TDialogAnswerer* newAnswerer) { answerer = newAnswerer; }
+void SetAnswerer(TDialogAnswerer* newAnswerer) {
+    answerer = newAnswerer;
+}
 
 TMsgButton MessageBox(const TMessageRequest& request) {
     if (answerer)
@@ -114,9 +117,15 @@ TMsgButton MessageBox(const TMessageRequest& request) {
     return TMsgButton::None;
 }
 
-void ShowMessage(const QString& text) { MessageBox(SimpleRequest(TMsgKind::Plain, text)); }
-void ShowInfo(const QString& text) { MessageBox(SimpleRequest(TMsgKind::Information, text)); }
-void ShowError(const QString& text) { MessageBox(SimpleRequest(TMsgKind::Error, text)); }
+void ShowMessage(const QString& text) {
+    MessageBox(SimpleRequest(TMsgKind::Plain, text));
+}
+void ShowInfo(const QString& text) {
+    MessageBox(SimpleRequest(TMsgKind::Information, text));
+}
+void ShowError(const QString& text) {
+    MessageBox(SimpleRequest(TMsgKind::Error, text));
+}
 
 TMsgButton ConfirmYesNo(const QString& text) {
     TMessageRequest request;
@@ -150,7 +159,8 @@ std::optional<QString> FileDialog(const TFileRequest& request) {
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Datei&name:"));
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
-    dialog.setLabelText(QFileDialog::Accept, request.save ? QStringLiteral("&Speichern") : QStringLiteral("Ö&ffnen"));
+    dialog.setLabelText(QFileDialog::Accept,
+                        request.save ? QStringLiteral("&Speichern") : QStringLiteral("Ö&ffnen"));
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
     const QStringList filters = QtNameFilters(request.filter);
     if (!filters.isEmpty()) {
@@ -171,7 +181,8 @@ std::optional<QString> FileDialog(const TFileRequest& request) {
 }
 } // namespace Dialogs
 
-TFileDialog::TFileDialog(bool save, const QString& filter, const QString& defaultExt, const QString& objectName)
+TFileDialog::TFileDialog(bool save, const QString& filter, const QString& defaultExt,
+                         const QString& objectName)
     : save(save), filter(filter), defaultExt(defaultExt), objectName(objectName) {}
 
 bool TFileDialog::Execute() {
@@ -192,4 +203,6 @@ bool TFileDialog::Execute() {
     return true;
 }
 
-QString LessonFileFilter() { return QStringLiteral("Lektionsdateien (*.lek)|*.lek|Alle Dateien (*.*)|*.*"); }
+QString LessonFileFilter() {
+    return QStringLiteral("Lektionsdateien (*.lek)|*.lek|Alle Dateien (*.*)|*.*");
+}

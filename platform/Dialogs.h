@@ -62,7 +62,8 @@ std::optional<QString> FileDialog(const TFileRequest& request);
 // file and folder last chosen in it (the next run starts there).
 class TFileDialog {
 public:
-    TFileDialog(bool save, const QString& filter, const QString& defaultExt, const QString& objectName = QString());
+    TFileDialog(bool save, const QString& filter, const QString& defaultExt,
+                const QString& objectName = QString());
 
     // Shows the dialog; true when the user chose a file, which FileName() then gives.
     bool Execute();

@@ -28,10 +28,16 @@ TForm::TForm(const QString& objectName) : QMainWindow(nullptr), client(new QWidg
     setCentralWidget(client);
 }
 
-void TForm::SetMainForm(TForm* form) { mainForm = form; }
-TForm* TForm::MainForm() { return mainForm; }
+void TForm::SetMainForm(TForm* form) {
+    mainForm = form;
+}
+TForm* TForm::MainForm() {
+    return mainForm;
+}
 
-QSize TForm::NominalFrame() { return QSize(8, 26); }
+QSize TForm::NominalFrame() {
+    return QSize(8, 26);
+}
 
 void TForm::SetOuterSize(int width, int height) {
     resize(width - NominalFrame().width(), height - NominalFrame().height());
@@ -44,7 +50,9 @@ void TForm::SetClientSize(int width, int height) {
 
 // The designed frame rather than the window manager's: window managers differ in their frames (and
 // offscreen has none worth the name), while the designed places follow from the designed frame.
-QSize TForm::OuterSize() const { return size() + NominalFrame(); }
+QSize TForm::OuterSize() const {
+    return size() + NominalFrame();
+}
 
 void TForm::CenterOnScreen() {
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
@@ -74,7 +82,9 @@ void TForm::SetTopmost(bool show) {
     }
 }
 
-bool TForm::IsTopmost() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+bool TForm::IsTopmost() const {
+    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
 
 void TForm::BringToFront() {
     if (!isVisible()) {
@@ -104,7 +114,8 @@ void TForm::KeepAbove(TForm* owner) {
 }
 
 void TForm::UseDialogFrame(bool sizable) {
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    Qt::WindowFlags flags =
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     if (sizable)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint;
     setWindowFlags(flags);

@@ -18,7 +18,6 @@
 #include <QMainWindow>
 #include <QPointer>
 
-
 class TForm : public QMainWindow {
     Q_OBJECT
 public:

@@ -45,7 +45,9 @@ std::vector<std::string> ToWin1252List(const QStringList& lines) {
     return list;
 }
 
-bool IsWin1252Char(char32_t codePoint) { return UnicodeToWin1252(codePoint) >= 0; }
+bool IsWin1252Char(char32_t codePoint) {
+    return UnicodeToWin1252(codePoint) >= 0;
+}
 
 namespace {
 // A character a field may hold. NUL would end the text of a lesson file when it is read back and a
@@ -129,7 +131,9 @@ QStringList MemoLines(const QPlainTextEdit* memo) {
     return lines;
 }
 
-void SetMemoLines(QPlainTextEdit* memo, const QStringList& lines) { memo->setPlainText(lines.join(QLatin1Char('\n'))); }
+void SetMemoLines(QPlainTextEdit* memo, const QStringList& lines) {
+    memo->setPlainText(lines.join(QLatin1Char('\n')));
+}
 
 bool SameTextIgnoringCase(const QString& a, const QString& b) {
     static QCollator collator = [] {

@@ -1,10 +1,18 @@
 #include "platform/ScriptedAnswerer.h"
 
-TScriptedAnswerer::TScriptedAnswerer() { Dialogs::SetAnswerer(this); }
-TScriptedAnswerer::~TScriptedAnswerer() { Dialogs::SetAnswerer(nullptr); }
+TScriptedAnswerer::TScriptedAnswerer() {
+    Dialogs::SetAnswerer(this);
+}
+TScriptedAnswerer::~TScriptedAnswerer() {
+    Dialogs::SetAnswerer(nullptr);
+}
 
-void TScriptedAnswerer::QueueMessage(TMsgButton answer) { messageAnswers.push_back(answer); }
-void TScriptedAnswerer::QueueFile(std::optional<QString> path) { fileAnswers.push_back(std::move(path)); }
+void TScriptedAnswerer::QueueMessage(TMsgButton answer) {
+    messageAnswers.push_back(answer);
+}
+void TScriptedAnswerer::QueueFile(std::optional<QString> path) {
+    fileAnswers.push_back(std::move(path));
+}
 
 std::vector<TMessageRequest> TScriptedAnswerer::Messages() const {
     std::vector<TMessageRequest> list;

@@ -14,7 +14,7 @@ struct TRecordedRequest {
 
 class TScriptedAnswerer : public TDialogAnswerer {
 public:
-    TScriptedAnswerer();  // installs itself
+    TScriptedAnswerer();           // installs itself
     ~TScriptedAnswerer() override; // uninstalls itself
 
     // Answers for the next message boxes, in order. Without a queued answer a box is answered with

@@ -72,7 +72,8 @@ TfTrainer::TfTrainer(const TTrainerVariant& variant)
     : TForm(QStringLiteral("fTrainer")),
       TQuizEngine(static_cast<TQuizDisplay&>(*this), static_cast<const TQuizSettings&>(*this),
                   variant.quizProgram ? TProgressRule::EmptyQueueCountsOne : TProgressRule::Exact),
-      OpenDialog1(false, LessonFileFilter(), QStringLiteral("lek")), variant(variant) {
+      OpenDialog1(false, LessonFileFilter(), QStringLiteral("lek"), QStringLiteral("OpenDialog1")),
+      variant(variant) {
     setWindowTitle(QStringLiteral("Paukomat"));
     BuildMenu();
     BuildControls();

@@ -15,7 +15,9 @@
 namespace fs = std::filesystem;
 
 namespace {
-int NoSync(int) { return 0; }
+int NoSync(int) {
+    return 0;
+}
 
 pid_t StartRegistrar(const std::string& prefix, int keys, int go) {
     const pid_t pid = ::fork();

@@ -12,11 +12,13 @@ TEST(ErrorDisplay, TextGetsAFullStopAndShowsFileNamesAsTheFileSystemHasThem) {
     const std::vector<Case> cases = {
         {std::make_exception_ptr(EFOpenError("/tmp/W\xC3\xB6rter.lek")),
          QString::fromUtf8("Datei /tmp/Wörter.lek kann nicht geöffnet werden.")},
-        {std::make_exception_ptr(EFCreateError("a.lek")), QStringLiteral("Datei a.lek kann nicht erstellt werden.")},
+        {std::make_exception_ptr(EFCreateError("a.lek")),
+         QStringLiteral("Datei a.lek kann nicht erstellt werden.")},
         {std::make_exception_ptr(EIniFileError("/opt/p/vokabel.ini")),
          QStringLiteral("nach /opt/p/vokabel.ini kann nicht geschrieben werden.")},
         {std::make_exception_ptr(ERegistryError("")), QString::fromUtf8("Konnte Daten für '' nicht setzen.")},
-        {std::make_exception_ptr(EListError(0)), QString::fromUtf8("Der Index der Liste überschreitet das Maximum (0).")},
+        {std::make_exception_ptr(EListError(0)),
+         QString::fromUtf8("Der Index der Liste überschreitet das Maximum (0).")},
         {std::make_exception_ptr(std::runtime_error("Schon fertig.")), QStringLiteral("Schon fertig.")},
     };
     for (const auto& c : cases) {

@@ -89,14 +89,10 @@ TEST(Form, EnterAndEscapeActAsInADialog) {
         QStringList clicked;
     };
     const std::vector<Case> cases = {
-        {"edtProbe", Qt::Key_Return, {"btnOk"}},
-        {"edtProbe", Qt::Key_Enter, {"btnOk"}},
-        {"btnOther", Qt::Key_Return, {"btnOther"}},
-        {"btnCancel", Qt::Key_Return, {"btnCancel"}},
-        {"memoProbe", Qt::Key_Return, {}},
-        {"edtProbe", Qt::Key_Escape, {"btnCancel"}},
-        {"btnOther", Qt::Key_Escape, {"btnCancel"}},
-        {"memoProbe", Qt::Key_Escape, {}},
+        {"edtProbe", Qt::Key_Return, {"btnOk"}},     {"edtProbe", Qt::Key_Enter, {"btnOk"}},
+        {"btnOther", Qt::Key_Return, {"btnOther"}},  {"btnCancel", Qt::Key_Return, {"btnCancel"}},
+        {"memoProbe", Qt::Key_Return, {}},           {"edtProbe", Qt::Key_Escape, {"btnCancel"}},
+        {"btnOther", Qt::Key_Escape, {"btnCancel"}}, {"memoProbe", Qt::Key_Escape, {}},
     };
     for (const auto& c : cases) {
         TProbeForm form;

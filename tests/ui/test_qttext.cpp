@@ -18,7 +18,8 @@ TEST(Win1252Text, EveryByteSurvivesTheRoundTrip) {
 }
 
 TEST(Win1252Text, CharactersOutsideTheCodePageAreDropped) {
-    EXPECT_EQ(ToWin1252(QString::fromUtf8("a€b✓c😀d")), std::string("a\x80" "bcd"));
+    EXPECT_EQ(ToWin1252(QString::fromUtf8("a€b✓c😀d")), std::string("a\x80"
+                                                                   "bcd"));
     EXPECT_EQ(ToWin1252(QString(QChar(0x80))), std::string()); // U+0080 is not the euro byte
     EXPECT_EQ(KeepWin1252(QString::fromUtf8("x\ny\r\u2028z"), true), QStringLiteral("xyz"));
     EXPECT_EQ(KeepWin1252(QString::fromUtf8("x\ny✓"), false), QStringLiteral("x\ny"));
@@ -73,10 +74,10 @@ TEST(Win1252Text, MeaningsCompareIgnoringCaseButNotAccents) {
         bool same;
     };
     const std::vector<Case> cases = {
-        {"haus", "Haus", true},   {"ÄRGER", "ärger", true}, 
-        {"é", "e", false},        {"Haus ", "Haus", false},  {"", "", true},
-        {"Gebäude", "Gebaude", false},
+        {"haus", "Haus", true},   {"ÄRGER", "ärger", true}, {"é", "e", false},
+        {"Haus ", "Haus", false}, {"", "", true},           {"Gebäude", "Gebaude", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SameTextIgnoringCase(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(SameTextIgnoringCase(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.same)
+            << c.a << " / " << c.b;
 }
