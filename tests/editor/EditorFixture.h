@@ -8,6 +8,7 @@
 #include "editor/uEditName.h"
 #include "editor/uEditor.h"
 #include "platform/Application.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/FindChild.h"
 #include "platform/Controls.h"
 #include "platform/IniFile.h"
@@ -77,19 +78,8 @@ protected:
         return dir.filePath(QString::fromLatin1(relative)).toStdString();
     }
 
-    static void WriteFile(const std::string& path, const std::string& bytes) {
-        QFile file(QString::fromStdString(path));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())),
-                  static_cast<qint64>(bytes.size()));
-    }
-
-    static std::string ReadFile(const std::string& path) {
-        QFile file(QString::fromStdString(path));
-        if (!file.open(QIODevice::ReadOnly))
-            return "<missing>";
-        return file.readAll().toStdString();
-    }
+    static void WriteFile(const std::string& path, const std::string& bytes) { WriteBytes(path, bytes); }
+    static std::string ReadFile(const std::string& path) { return ReadBytes(path); }
 
     // Opens a lesson file through the file menu; the lesson dialog is then shown.
     void OpenFile(const std::string& path) {

@@ -4,6 +4,7 @@
 // answerer for every message box and file dialog.
 
 #include "platform/Application.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/FindChild.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedAnswerer.h"
@@ -70,19 +71,8 @@ protected:
         return dir.filePath(QString::fromLatin1(relative)).toStdString();
     }
 
-    void WriteFile(const std::string& path, const std::string& bytes) {
-        QFile file(QString::fromStdString(path));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())),
-                  static_cast<qint64>(bytes.size()));
-    }
-
-    static std::string ReadFile(const std::string& path) {
-        QFile file(QString::fromStdString(path));
-        if (!file.open(QIODevice::ReadOnly))
-            return "<missing>";
-        return file.readAll().toStdString();
-    }
+    void WriteFile(const std::string& path, const std::string& bytes) { WriteBytes(path, bytes); }
+    static std::string ReadFile(const std::string& path) { return ReadBytes(path); }
 
     // The texts of the message boxes shown so far.
     std::vector<std::string> MessageTexts() const {
