@@ -52,6 +52,14 @@ private:
     TVocabulary* current = nullptr;
 };
 
+// Removes the UTF-8 byte order mark from the front of a file's first line; true when it was there.
+bool StripMark(std::string& line) {
+    if (line.compare(0, 3, kUtf8Bom, 3) != 0)
+        return false;
+    line.erase(0, 3);
+    return true;
+}
+
 // Substring test by byte codes. Short texts use the library's find (bounded work per position); long
 // ones a Boyer-Moore searcher, so that no search is quadratic in the length of a word.
 class TMatcher {
@@ -136,6 +144,13 @@ public:
     TFileText& operator=(const TFileText&) = delete;
     ~TFileText() { std::free(buffer); }
 
+    // The byte order mark of a Unicode lesson file; written first.
+    void Mark(TEncoding encoding) {
+        if (encoding != TEncoding::Utf8)
+            return;
+        Room(3);
+        Put(kUtf8Bom, 3);
+    }
     void LineEnd() {
         Room(2);
         Put("\r\n", 2);
@@ -331,9 +346,12 @@ void TVocabulary::LoadFromFile(const std::string& fileName) {
     std::string readName;
     std::vector<std::shared_ptr<TVocabel>> readEntries;
     bool first = true;
+    TEncoding readEncoding = TEncoding::Windows1252;
     ReadTextFileLines(fileName, [&](const std::string& line) {
         if (first) {
             readName = line;
+            if (StripMark(readName))
+                readEncoding = TEncoding::Utf8;
             first = false;
             return;
         }
@@ -346,10 +364,12 @@ void TVocabulary::LoadFromFile(const std::string& fileName) {
         throw EListError(0);
     entries = std::move(readEntries);
     name = std::move(readName);
+    encoding = readEncoding;
 }
 
 void TVocabulary::SaveToFile(const std::string& fileName) {
     TFileText text;
+    text.Mark(encoding);
     text.Block(name, entries);
     text.Write(fileName);
 }
@@ -421,12 +441,27 @@ void TLessons::LoadFromFile(const std::string& fileName) {
     // read leaves the collection unchanged. The file is parsed while it is read, never held whole.
     std::vector<std::unique_ptr<TVocabulary>> read;
     TLessonReader reader(read);
-    ReadTextFileLines(fileName, [&reader](const std::string& line) { reader.Line(line); });
+    bool first = true;
+    TEncoding readEncoding = TEncoding::Windows1252;
+    ReadTextFileLines(fileName, [&](const std::string& line) {
+        if (first) {
+            first = false;
+            std::string name = line;
+            if (StripMark(name)) {
+                readEncoding = TEncoding::Utf8;
+                reader.Line(name);
+                return;
+            }
+        }
+        reader.Line(line);
+    });
     lessons.swap(read);
+    encoding = readEncoding;
 }
 
 void TLessons::SaveToFile(const std::string& fileName) {
     TFileText text;
+    text.Mark(encoding);
     for (size_t i = 0; i < lessons.size(); ++i) {
         if (i > 0)
             text.LineEnd(); // the empty line between two blocks

@@ -1,6 +1,10 @@
 #pragma once
 // The lesson model: entries, lessons and the lessons of one lesson file.
-// All text is Windows-1252 bytes exactly as in the files; nothing here converts.
+// All text is bytes exactly as in the files; nothing here converts. A file is Windows-1252 text, or
+// UTF-8 when it begins with the byte order mark EF BB BF; the collection remembers which, and the
+// window layer converts with it.
+
+#include "platform/TextEncoding.h"
 
 #include <memory>
 #include <string>
@@ -65,9 +69,15 @@ public:
 
     std::vector<std::string> GetWords() const;
 
+    // The encoding of the file the lesson was read from (LoadFromFile sets it) and that SaveToFile
+    // writes; a new lesson is Windows-1252.
+    TEncoding GetEncoding() const { return encoding; }
+    void SetEncoding(TEncoding value) { encoding = value; }
+
 private:
     std::vector<std::shared_ptr<TVocabel>> entries;
     std::string name;
+    TEncoding encoding = TEncoding::Windows1252;
     std::vector<std::string> lines;
 };
 
@@ -96,7 +106,13 @@ public:
     std::vector<std::string> SearchWord(const std::string& text) const;
     std::vector<std::string> SearchMeaning(const std::string& text) const;
 
+    // The encoding of the lesson file (LoadFromFile sets it from the file's first bytes) and that
+    // SaveToFile writes; a new collection is Windows-1252. ParseLines and GetLines never see the mark.
+    TEncoding GetEncoding() const { return encoding; }
+    void SetEncoding(TEncoding value) { encoding = value; }
+
 private:
     std::vector<std::unique_ptr<TVocabulary>> lessons;
+    TEncoding encoding = TEncoding::Windows1252;
     std::vector<std::string> lines;
 };

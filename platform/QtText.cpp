@@ -45,6 +45,34 @@ std::vector<std::string> ToWin1252List(const QStringList& lines) {
     return list;
 }
 
+QString FromFileText(const std::string& bytes, TEncoding encoding) {
+    if (encoding == TEncoding::Utf8)
+        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return FromWin1252(bytes);
+}
+
+std::string ToFileText(const QString& text, TEncoding encoding) {
+    if (encoding == TEncoding::Utf8)
+        return text.toStdString();
+    return ToWin1252(text);
+}
+
+QStringList FromFileTextList(const std::vector<std::string>& lines, TEncoding encoding) {
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(lines.size()));
+    for (const auto& line : lines)
+        list.append(FromFileText(line, encoding));
+    return list;
+}
+
+std::vector<std::string> ToFileTextList(const QStringList& lines, TEncoding encoding) {
+    std::vector<std::string> list;
+    list.reserve(static_cast<size_t>(lines.size()));
+    for (const auto& line : lines)
+        list.push_back(ToFileText(line, encoding));
+    return list;
+}
+
 bool IsWin1252Char(char32_t codePoint) {
     return UnicodeToWin1252(codePoint) >= 0;
 }

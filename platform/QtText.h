@@ -1,6 +1,8 @@
 #pragma once
 // Conversion between the model's Windows-1252 text and QString, used only where text meets a widget.
 
+#include "platform/TextEncoding.h"
+
 #include <QString>
 #include <QStringList>
 #include <string>
@@ -15,6 +17,13 @@ std::string ToWin1252(const QString& text);
 
 QStringList FromWin1252List(const std::vector<std::string>& lines);
 std::vector<std::string> ToWin1252List(const QStringList& lines);
+
+// The same conversions for a file of either encoding. UTF-8 bytes that are not valid show as U+FFFD;
+// converting to Windows-1252 drops what it cannot hold, as above.
+QString FromFileText(const std::string& bytes, TEncoding encoding);
+std::string ToFileText(const QString& text, TEncoding encoding);
+QStringList FromFileTextList(const std::vector<std::string>& lines, TEncoding encoding);
+std::vector<std::string> ToFileTextList(const QStringList& lines, TEncoding encoding);
 
 bool IsWin1252Char(char32_t codePoint);
 // The text without the characters Windows-1252 cannot hold (and, for one-line fields, without line breaks).

@@ -81,3 +81,40 @@ TEST(Win1252Text, MeaningsCompareIgnoringCaseButNotAccents) {
         EXPECT_EQ(SameTextIgnoringCase(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.same)
             << c.a << " / " << c.b;
 }
+
+namespace {
+
+struct TFileTextCase {
+    const char* label;
+    std::string bytes;
+    TEncoding encoding;
+    QString text;
+};
+
+class FileText : public ::testing::TestWithParam<TFileTextCase> {};
+
+TEST_P(FileText, ConvertsByTheFilesEncoding) {
+    const auto& c = GetParam();
+    EXPECT_EQ(FromFileText(c.bytes, c.encoding), c.text);
+    if (!c.text.contains(QChar::ReplacementCharacter)) {
+        EXPECT_EQ(ToFileText(c.text, c.encoding), c.bytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, FileText,
+    ::testing::Values(
+        TFileTextCase{"Win1252Umlaut", "H\xE4user", TEncoding::Windows1252, QStringLiteral("Häuser")},
+        TFileTextCase{"Utf8Umlaut", "H\xC3\xA4user", TEncoding::Utf8, QStringLiteral("Häuser")},
+        TFileTextCase{"Utf8Cyrillic", "\xD0\xB4\xD0\xBE\xD0\xBC", TEncoding::Utf8, QStringLiteral("дом")},
+        TFileTextCase{"Utf8Invalid", "a\xFF", TEncoding::Utf8, QStringLiteral("a\uFFFD")}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(FileText, Windows1252DropsWhatItCannotHold) {
+    EXPECT_EQ(ToFileText(QStringLiteral("дa"), TEncoding::Windows1252), "a");
+    const std::vector<std::string> lines{"\xC4", "b"};
+    EXPECT_EQ(ToFileTextList(FromFileTextList(lines, TEncoding::Windows1252), TEncoding::Utf8),
+              (std::vector<std::string>{"\xC3\x84", "b"}));
+}
+
+} // namespace
