@@ -3,19 +3,26 @@
 // settings file, the registry store), so that two programs writing at once lose no change of each
 // other. A write puts a new file in place, so a writer that waited for the lock checks that it still
 // holds the file the path names, and else locks the new one. Readers need no lock: they always see a
-// whole file. A lock that cannot be had within two seconds (a writer that hangs) is given up, so that no
-// program freezes; the write then goes ahead unlocked.
+// whole file. The lock is waited for in the kernel's queue (a blocking flock), so no writer starves
+// while others keep taking it; only a lock that cannot be had within a generous time (a writer that
+// hangs) is given up, and then the caller must not write: Locked() says so.
 
 #include <chrono>
 #include <string>
 
 class TFileWriteLock {
 public:
-    // Locks the file at path, creating it empty when it does not exist.
-    explicit TFileWriteLock(const std::string& path);
+    static constexpr std::chrono::milliseconds kDefaultTimeout{30000};
+
+    // Locks the file at path, creating it empty when it does not exist. Only a regular file is
+    // locked: a pipe or a device in its place is never opened for long nor written.
+    explicit TFileWriteLock(const std::string& path, std::chrono::milliseconds timeout = kDefaultTimeout);
     TFileWriteLock(const TFileWriteLock&) = delete;
     TFileWriteLock& operator=(const TFileWriteLock&) = delete;
     ~TFileWriteLock() { Release(); }
+
+    // True when the lock is held on the file the path names.
+    bool Locked() const { return fd >= 0; }
 
     // After a failed write: a file that only the lock created goes again.
     void RemoveIfCreated();

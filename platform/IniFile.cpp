@@ -5,6 +5,7 @@
 #include "platform/ProgramPath.h"
 #include "platform/SafeFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -247,17 +248,33 @@ bool IniSameName(const std::string& a, const std::string& b) {
     return true;
 }
 
-TFileRead ReadFileBytes(const std::string& path, std::string& content) {
+std::string IniFoldName(const std::string& name) {
+    std::string folded = name;
+    for (char& c : folded)
+        c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
+    return folded;
+}
+
+TFileRead ReadFileBytes(const std::string& path, std::string& content, std::size_t maxSize) {
     content.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe in the file's place cannot hold the program up; only a regular
+    // file is read, so that a device (/dev/zero) cannot fill the memory.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return (errno == ENOENT || errno == ENOTDIR) ? TFileRead::Missing : TFileRead::Failed;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > maxSize) {
+        ::close(fd);
+        return TFileRead::Failed;
+    }
+    content.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0) {
+        // A file that grows past the limit while it is read counts as too large as well.
+        if (got < 0 || content.size() + static_cast<std::size_t>(std::max<ssize_t>(got, 0)) > maxSize) {
             ::close(fd);
             content.clear();
             return TFileRead::Failed;
@@ -340,6 +357,9 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
     if (!UsableSection(sectionName) || !UsableKey(keyName) || HasLineBreakOrNul(value))
         throw EIniFileError(path);
     TFileWriteLock lock(path);
+    // Writing without the lock could lose another program's key.
+    if (!lock.Locked())
+        throw EIniFileError(path);
     std::string content;
     // A file that exists but cannot be read must not be replaced by one that lacks its lines.
     if (ReadFileBytes(path, content) == TFileRead::Failed)

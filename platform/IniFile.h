@@ -3,6 +3,7 @@
 // regard to case; every read and every write goes to the file, nothing is cached. A write replaces the
 // value of one key, creates the file, section or key where missing, and keeps every other line.
 
+#include <cstddef>
 #include <string>
 
 class TIniFile {
@@ -43,6 +44,12 @@ void SetSettingsPathOverride(const std::string& path);
 // Names compared as the profile functions do: letters of Windows-1252 without regard to case.
 bool IniSameName(const std::string& a, const std::string& b);
 
+// The name folded to one case as IniSameName compares it, for looking names up in a hash table.
+std::string IniFoldName(const std::string& name);
+
 // Reads a whole file as bytes. Missing: the file (or a directory on its path) does not exist.
+// Failed: it cannot be read, is no regular file (a pipe, a device) or is larger than maxSize.
 enum class TFileRead { Ok, Missing, Failed };
-TFileRead ReadFileBytes(const std::string& path, std::string& content);
+inline constexpr std::size_t kMaxReadFileSize = 64u << 20;
+TFileRead ReadFileBytes(const std::string& path, std::string& content,
+                        std::size_t maxSize = kMaxReadFileSize);

@@ -1,17 +1,17 @@
 #include "platform/Registry.h"
 
-#include "platform/FileLock.h"
-#include <memory>
-
 #include "platform/Errors.h"
+#include "platform/FileLock.h"
 #include "platform/IniFile.h"
 #include "platform/SafeFile.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace {
 
@@ -132,6 +132,7 @@ public:
     // False when the store exists but cannot be read; a missing store is an empty one.
     bool Load() {
         keys.clear();
+        index.clear();
         std::string content;
         const TFileRead result = ReadFileBytes(TRegistry::StoreFilePath(), content);
         if (result == TFileRead::Failed)
@@ -169,12 +170,10 @@ public:
         return true;
     }
 
+    // Through the index of folded names, so that loading a store of many keys stays linear.
     TKey* Find(const std::string& path) {
-        for (auto& key : keys) {
-            if (IniSameName(key.path, path))
-                return &key;
-        }
-        return nullptr;
+        const auto found = index.find(IniFoldName(path));
+        return found == index.end() ? nullptr : &keys[found->second];
     }
 
     // Creates the key and its missing parents; returns true when any key was added.
@@ -182,7 +181,7 @@ public:
         bool added = false;
         for (std::size_t at = path.find('\\');; at = path.find('\\', at + 1)) {
             const std::string part = path.substr(0, at);
-            if (!Find(part)) {
+            if (index.emplace(IniFoldName(part), keys.size()).second) {
                 keys.push_back({part, {}});
                 added = true;
             }
@@ -199,6 +198,9 @@ public:
         std::erase_if(keys, [&](const TKey& key) {
             return IniSameName(key.path, path) || StartsWithKey(key.path, path);
         });
+        index.clear();
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            index.emplace(IniFoldName(keys[i].path), i);
         return true;
     }
 
@@ -260,6 +262,7 @@ public:
 
 private:
     std::vector<TKey> keys;
+    std::unordered_map<std::string, std::size_t> index; // folded path -> position in keys
 };
 
 } // namespace
@@ -337,6 +340,8 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
     if (!path)
         return false;
     const auto lock = canCreate ? LockStore(true) : nullptr;
+    if (lock && !lock->Locked())
+        return false;
     TStore store;
     if (!store.Load())
         return false;
@@ -361,6 +366,8 @@ void TRegistry::WriteString(const std::string& name, const std::string& value) {
     if (!keyOpen)
         throw ERegistryError(name);
     const auto lock = LockStore(true);
+    if (lock && !lock->Locked())
+        throw ERegistryError(name);
     TStore store;
     if (!store.Load())
         throw ERegistryError(name);
@@ -379,6 +386,8 @@ bool TRegistry::DeleteKey(const std::string& key) {
     if (!path)
         return false;
     const auto lock = LockStore(false);
+    if (lock && !lock->Locked())
+        return false;
     TStore store;
     if (!store.Load() || !store.Remove(*path))
         return false;

@@ -1,9 +1,16 @@
 #pragma once
-// Safe replacement of a file: the new content goes into a temporary file in the target's directory,
-// is flushed and fsynced, and is renamed over the target, so the target is at every moment either the
-// complete old file or the complete new one. The target's permissions are kept and a symlink is
-// followed to its target. Where no temporary file can be made but the target itself is writable, the
-// target is written in place. After a failure that is reported, no temporary file is left behind.
+// Safe replacement of a file: the new content goes into a temporary file in the target's directory
+// (unnamed where the file system allows, so that a killed save leaves nothing behind; created 0600, so
+// that nobody else can read it while it is written), is flushed and fsynced, takes the target's mode,
+// owner, group, ACL and extended attributes, and is renamed over the target. The target is so at every
+// moment either the complete old file or the complete new one.
+// A symlink is followed to its target as the kernel follows links (fs.protected_symlinks): a link in a
+// sticky world-writable directory that belongs neither to the saver nor to the directory's owner is
+// not followed, and the save fails.
+// Where a rename cannot keep what the file is (another owner or a group the saver may not give, an
+// attribute that cannot be copied, several hard links), where the directory refuses the rename (sticky
+// directory) or takes no new file, the target is written in place instead, and its old content is put
+// back when that write fails. After a failure that is reported, no temporary file is left behind.
 
 #include <stdexcept>
 #include <string>

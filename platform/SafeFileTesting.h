@@ -7,6 +7,8 @@
 #include <cstddef>
 
 // The system calls SafeWriteFile makes through this table. A null entry means the real call.
+// While an open hook is installed, temporary files are always made by name (O_CREAT), so that the
+// hook sees and may refuse every new file; the unnamed way (O_TMPFILE) is then passed over.
 struct TSafeFileOps {
     int (*open)(const char* path, int flags, mode_t mode) = nullptr;
     ssize_t (*write)(int fd, const void* buffer, size_t count) = nullptr;

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   shared-mime-info desktop-file-utils libglib2.0-bin
+  libacl1-dev acl
 )
 
 missing=()
