@@ -58,7 +58,19 @@ bool LockWithin(int fd, std::chrono::steady_clock::time_point deadline) {
     wait->abandoned = true;
     return false;
 }
+constexpr std::chrono::milliseconds kDefaultTimeout{30000};
+std::chrono::milliseconds timeoutOverride{0};
 } // namespace
+
+std::chrono::milliseconds TFileWriteLock::Timeout() {
+    return timeoutOverride > std::chrono::milliseconds::zero() ? timeoutOverride : kDefaultTimeout;
+}
+
+void TFileWriteLock::SetTimeout(std::chrono::milliseconds timeout) {
+    timeoutOverride = timeout;
+}
+
+TFileWriteLock::TFileWriteLock(const std::string& path) : TFileWriteLock(path, Timeout()) {}
 
 TFileWriteLock::TFileWriteLock(const std::string& path, std::chrono::milliseconds timeout) : path(path) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

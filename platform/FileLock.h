@@ -12,17 +12,20 @@
 
 class TFileWriteLock {
 public:
-    static constexpr std::chrono::milliseconds kDefaultTimeout{30000};
-
-    // Locks the file at path, creating it empty when it does not exist. Only a regular file is
-    // locked: a pipe or a device in its place is never opened for long nor written.
-    explicit TFileWriteLock(const std::string& path, std::chrono::milliseconds timeout = kDefaultTimeout);
+    // Locks the file at path, creating it empty when it does not exist, waiting at most Timeout().
+    // Only a regular file is locked: a pipe or a device in its place is never waited for nor written.
+    explicit TFileWriteLock(const std::string& path);
+    TFileWriteLock(const std::string& path, std::chrono::milliseconds timeout);
     TFileWriteLock(const TFileWriteLock&) = delete;
     TFileWriteLock& operator=(const TFileWriteLock&) = delete;
     ~TFileWriteLock() { Release(); }
 
     // True when the lock is held on the file the path names.
     bool Locked() const { return fd >= 0; }
+
+    // How long a writer waits for the lock: 30 s; a test may shorten it (zero or less: the default).
+    static std::chrono::milliseconds Timeout();
+    static void SetTimeout(std::chrono::milliseconds timeout);
 
     // After a failed write: a file that only the lock created goes again.
     void RemoveIfCreated();
