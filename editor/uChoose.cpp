@@ -1,12 +1,14 @@
 #include "editor/uChoose.h"
 
 #include "editor/ListBox.h"
+#include "editor/SaveTargets.h"
 #include "editor/uEditName.h"
 #include "editor/uEditor.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/ProgramPath.h"
 #include "platform/QtText.h"
+#include "platform/ShownText.h"
 #include "resources/Pictures.h"
 
 #include <QApplication>
@@ -93,10 +95,13 @@ TfChoose::~TfChoose() {
 }
 
 void TfChoose::FillList() {
-    if (fEditor && fEditor->editedLessons)
-        listLessons->SetItems(FromWin1252List(fEditor->editedLessons->GetNames()));
-    else
-        listLessons->SetItems({});
+    QStringList names;
+    if (fEditor && fEditor->editedLessons) {
+        // An over-long name shows shortened; the lesson keeps it whole.
+        for (const auto& lesson : fEditor->editedLessons->GetLessons())
+            names.append(ShownFileText(lesson->GetName(), fEditor->editedLessons->GetEncoding()));
+    }
+    listLessons->SetItems(names);
 }
 
 void TfChoose::FormShow() {
@@ -216,7 +221,11 @@ void TfChoose::btnSaveClick() {
         return;
     if (!fEditor->SaveDialog1.Execute())
         return;
-    lessons[static_cast<size_t>(line)]->SaveToFile(App::EncodePath(fEditor->SaveDialog1.FileName()));
+    const std::string fileName = App::EncodePath(fEditor->SaveDialog1.FileName());
+    RefuseOpenLessonFile(fileName, fEditor->GetLessonFileName());
+    if (!MayReplaceFile(fileName))
+        return;
+    lessons[static_cast<size_t>(line)]->SaveToFile(fileName);
 }
 
 void TfChoose::btnCancelClick() {

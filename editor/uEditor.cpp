@@ -1,6 +1,7 @@
 #include "editor/uEditor.h"
 
 #include "editor/ListBox.h"
+#include "editor/SaveTargets.h"
 #include "editor/uChoose.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
@@ -420,16 +421,15 @@ void TfEditor::FormShow() {
 }
 
 void TfEditor::LoadLessonFile(const std::string& fileName) {
-    if (editedLessons) {
-        editedLessons->LoadFromFile(fileName); // unchanged when the file cannot be read
-    } else {
-        auto lessons = std::make_unique<TLessons>();
-        lessons->LoadFromFile(fileName);
-        editedLessons = std::move(lessons);
-    }
-    lessonFileName = fileName;
-    if (!fileOpen)
+    // The empty collection and the open file state come before the read, as the open steps have it;
+    // a failed read leaves the collection as it was (empty for a first one).
+    if (!fileOpen) {
+        editedLessons = std::make_unique<TLessons>();
         SetFileOpen(true);
+    }
+    editedLessons->LoadFromFile(fileName);
+    // Taken only after a good read: a save would otherwise write over the file that could not be read.
+    lessonFileName = fileName;
     // Every lesson object was replaced: the lesson shown is gone.
     ForgetLesson();
     SetCaption(App::DecodePath(lessonFileName));
@@ -492,6 +492,9 @@ void TfEditor::Lektionsdateispeichernunter1Click() {
     if (!SaveDialog1.Execute())
         return;
     const std::string fileName = App::EncodePath(SaveDialog1.FileName());
+    // Another existing file is replaced only after a yes; the collection's own file is not asked for.
+    if (!IsSameFile(fileName, lessonFileName) && !MayReplaceFile(fileName))
+        return;
     // The name is taken only once the file is written, so a failed write keeps the one before.
     editedLessons->SaveToFile(fileName);
     lessonFileName = fileName;

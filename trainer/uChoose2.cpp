@@ -4,6 +4,7 @@
 #include "platform/Controls.h"
 #include "platform/ProgramPath.h"
 #include "platform/QtText.h"
+#include "platform/ShownText.h"
 #include "resources/Pictures.h"
 #include "trainer/uTrainer.h"
 
@@ -88,7 +89,11 @@ void TfChoose2::FormShow() {
         return;
     KeepAbove(fTrainer);
     fTrainer->setEnabled(false);
-    listFile->addItems(FromWin1252List(fTrainer->loadedLessons.GetNames()));
+    // An over-long name shows shortened; the lessons keep theirs whole.
+    QStringList names;
+    for (const auto& lesson : fTrainer->loadedLessons.GetLessons())
+        names.append(ShownFileText(lesson->GetName(), fTrainer->loadedLessons.GetEncoding()));
+    listFile->addItems(names);
     labelFile->setText(QStringLiteral("Lektionen in Datei ") +
                        App::DecodePath(ExtractFileName(fTrainer->lessonFileName)) + QLatin1Char(':'));
     labelFile->adjustSize();

@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/QtText.h"
+#include "platform/ShownText.h"
 #include "resources/Pictures.h"
 #include "trainer/QuizTexts.h"
 #include "trainer/uChoose2.h"
@@ -22,6 +23,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <limits>
 
 TfTrainer* fTrainer = nullptr;
 
@@ -129,6 +131,7 @@ void TfTrainer::BuildControls() {
     panelVokabelBedeutungen = MakeChild<QWidget>(client, "panelVokabelBedeutungen");
     labelVokabel = MakeLabel(panelVokabelBedeutungen, "labelVokabel", QStringLiteral("Vokabel:"), 8, 56);
     edtVokabel = MakeChild<QLineEdit>(panelVokabelBedeutungen, "edtVokabel");
+    edtVokabel->setMaxLength(std::numeric_limits<int>::max()); // Qt would cut at 32767 characters
     memoBedeutungen = MakeChild<QPlainTextEdit>(panelVokabelBedeutungen, "memoBedeutungen");
     memoBedeutungen->setLineWrapMode(QPlainTextEdit::NoWrap);
     memoBedeutungen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -153,6 +156,7 @@ void TfTrainer::BuildControls() {
     Label2 = MakeLabel(panelBemerkung, "Label2", QStringLiteral("Bemerkung:"), 0, -1);
     edtBemerkung = MakeChild<QLineEdit>(panelBemerkung, "edtBemerkung");
     edtBemerkung->setReadOnly(true);
+    edtBemerkung->setMaxLength(std::numeric_limits<int>::max());
     MakeDisplayOnly(edtBemerkung);
     Place(edtBemerkung, 0, 17, 633, 19);
     bands->addWidget(panelBemerkung);
@@ -420,7 +424,7 @@ void TfTrainer::SetPanelText(int panel, const QString& text) {
     panels[panel]->setText(text);
 }
 void TfTrainer::SetCaption(const QString& caption) {
-    setWindowTitle(caption);
+    setWindowTitle(ShownText(caption)); // the quiz lesson's name may be over-long
 }
 void TfTrainer::StartTimer() {
     Timer1->start();
