@@ -8,6 +8,7 @@
 #include "bench/BenchData.h"
 #include "bench/BenchSupport.h"
 #include "model/Lessons.h"
+#include "platform/Registry.h"
 #include "platform/SafeFileTesting.h"
 #include "platform/TextFile.h"
 
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -97,6 +99,15 @@ size_t EntryCount(const TLessons& lessons) {
 }
 
 } // namespace
+
+// A registry store of `keys` keys (each with one value) under dataHome/paukomat/registry.ini.
+void WriteRegistryStore(const std::filesystem::path& dataHome, int keys) {
+    std::filesystem::create_directories(dataHome / "paukomat");
+    std::ofstream out(dataHome / "paukomat" / "registry.ini", std::ios::binary);
+    out << "; store\n";
+    for (int i = 0; i < keys; ++i)
+        out << "\n[HKEY_CLASSES_ROOT\\Typ" << i << "]\n@=\"Wert " << i << "\"\n";
+}
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]).rfind("--pauk_peak_load=", 0) == 0)
@@ -228,6 +239,25 @@ int main(int argc, char** argv) {
         },
         reps);
 
+    // The registry store is read whole by every operation, at every program start.
+    for (const int keys : {1000, 100000}) {
+        const std::filesystem::path home = dir / ("registry-" + std::to_string(keys));
+        WriteRegistryStore(home, keys);
+        Register(
+            "registry store loads " + std::to_string(keys) + " keys",
+            [home, keys](benchmark::State& state) {
+                ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+                TRegistry registry;
+                for (auto _ : state) {
+                    const auto all = registry.AllKeys();
+                    if (all.size() != static_cast<size_t>(keys))
+                        state.SkipWithError("the store did not load whole");
+                }
+                ::unsetenv("XDG_DATA_HOME");
+            },
+            reps);
+    }
+
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
@@ -276,6 +306,15 @@ int main(int argc, char** argv) {
         figures.push_back({name, ms(name), "ms", "grep -F -c", ms("grep -F -c " + label), 1, note});
     }
     figures.push_back({"Merge of all lessons into one", ms("Merge of all lessons"), "ms", "wc -l", wc, 0});
+    {
+        const double small = ms("registry store loads 1000 keys");
+        const double large = ms("registry store loads 100000 keys");
+        figures.push_back({"registry store of 100,000 keys loads", large, "ms", "a second", 1000, 1});
+        // Linear: the time per key at 100,000 at most twice that at 1,000 (microseconds per key).
+        figures.push_back({"  per key, 100,000 vs 1,000", large >= 0 ? large * 1000 / 100000 : -1, "us",
+                           "at 1,000", small >= 0 ? small * 1000 / 1000 : -1, 2,
+                           "linear when the ratio stays near 1"});
+    }
 
     std::vector<Bench::TFigure> memory;
     memory.push_back({"load peak memory lessons.lek", peak.afterMb - peak.beforeMb, "MiB", "file size",

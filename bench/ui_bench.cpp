@@ -34,6 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -409,6 +410,51 @@ int main(int argc, char** argv) {
         reps)
         ->Iterations(3);
 
+    // A lesson whose name line is 100 MB: the file loads fast, and the lesson dialogs must not lay out
+    // the whole name on every repaint.
+    const std::string longNameFile = (dir / "longname.lek").string();
+    {
+        std::ofstream out(longNameFile, std::ios::binary);
+        out << std::string(100u << 20, 'N') << "\r\nwort^Bedeutung^\r\n\r\nKurz\r\nx^y^\r\n";
+    }
+    Register(
+        "trainer opens a lesson named by 100 MB",
+        [&](benchmark::State& state) {
+            for (auto _ : state) {
+                Timed([&] {
+                    OpenInTrainer(longNameFile);
+                    fChoose2->repaint();
+                });
+                state.PauseTiming();
+                fChoose2->SpeedButton1->click();
+                state.ResumeTiming();
+                Timed([] { fChoose2->btnOK->click(); }); // the caption holds the name
+                state.PauseTiming();
+                CloseChoice();
+                state.ResumeTiming();
+            }
+        },
+        reps)
+        ->Iterations(1);
+    Register(
+        "editor opens a lesson named by 100 MB",
+        [&](benchmark::State& state) {
+            fEditor->show();
+            for (auto _ : state) {
+                answerer->QueueFile(QString::fromStdString(longNameFile));
+                Timed([] {
+                    fEditor->VorhandeneLektionsdateiffnen1->trigger();
+                    fChoose->repaint();
+                });
+                state.PauseTiming();
+                fChoose->btnCancel->click();
+                QCoreApplication::processEvents();
+                state.ResumeTiming();
+            }
+        },
+        reps)
+        ->Iterations(1);
+
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
@@ -458,6 +504,10 @@ int main(int argc, char** argv) {
                        ms("editor shows a lesson of 100000 entries"), "ms", "freeze", freezeMs, 1});
     figures.push_back({"editor adds an entry to 100,000", ms("editor adds an entry to 100000"), "ms",
                        "freeze", freezeMs, 1});
+    figures.push_back({"trainer opens a lesson named by 100 MB", ms("trainer opens a lesson named by 100 MB"),
+                       "ms", "a second", 1000, 1, "load, lesson choice, OK; the name shows shortened"});
+    figures.push_back({"editor opens a lesson named by 100 MB", ms("editor opens a lesson named by 100 MB"),
+                       "ms", "a second", 1000, 1, "load, then the lesson dialog"});
     const int missed = Bench::PrintTable(
         "Windows (offscreen, fastest of " + std::to_string(reps) + " repetitions)", figures);
     std::printf("\n%d goal(s) missed\n", missed);

@@ -137,6 +137,12 @@ public:
         const TFileRead result = ReadFileBytes(TRegistry::StoreFilePath(), content);
         if (result == TFileRead::Failed)
             return false;
+        // Every section line is about one key; reserving for them keeps the index from rehashing.
+        std::size_t sections = 0;
+        for (std::size_t at = content.find("\n["); at != std::string::npos; at = content.find("\n[", at + 2))
+            ++sections;
+        keys.reserve(sections + 1);
+        index.reserve(sections + 1);
         TKey* current = nullptr;
         std::size_t pos = 0;
         while (pos < content.size()) {

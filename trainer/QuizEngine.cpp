@@ -1,6 +1,7 @@
 #include "trainer/QuizEngine.h"
 
 #include "platform/QtText.h"
+#include "platform/ShownText.h"
 #include "trainer/QuizTexts.h"
 
 #include <algorithm>
@@ -53,7 +54,9 @@ void TQuizEngine::ResetQuiz(bool ready) {
     wrongCount = 0;
     display.SetGoEnabled(ready);
     display.SetQuizItemsEnabled(ready);
-    display.SetCaption(QStringLiteral("Paukomat - ") + FromWin1252(quizLesson.GetName()));
+    // Only the part of an over-long name that the caption shows is converted.
+    display.SetCaption(QStringLiteral("Paukomat - ") +
+                       ShownFileText(quizLesson.GetName(), TEncoding::Windows1252));
     if (!ready)
         return;
     elapsedSeconds = 0;
