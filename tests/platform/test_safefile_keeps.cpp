@@ -114,6 +114,9 @@ TChildResult SaveAsNobody(const std::string& path, const std::string& bytes) {
         if (::setgroups(0, nullptr) != 0 || ::setresgid(kNogroup, kNogroup, kNogroup) != 0 ||
             ::setresuid(kNobody, kNobody, kNobody) != 0)
             ::_exit(NoSwitch);
+        // A temporary directory below one that only root may enter (TMPDIR) is out of reach.
+        if (::access(path.c_str(), F_OK) != 0 && errno == EACCES)
+            ::_exit(NoSwitch);
         try {
             SafeWriteFile(path, bytes);
         } catch (const ESafeWriteError&) {
@@ -206,7 +209,8 @@ TEST_F(SafeFileKeeps, ASaveByAnotherUserKeepsOwnerGroupModeAndAcl) {
         const TFileState before = TFileState::Of(target);
         const TChildResult result = SaveAsNobody(target, "neue Lektion");
         if (result == NoSwitch)
-            GTEST_SKIP() << "cannot switch to the user nobody";
+            GTEST_SKIP()
+                << "cannot run as the user nobody here (set TMPDIR to a directory all users may enter)";
         EXPECT_EQ(result, Saved);
         ExpectKept(before, target, "neue Lektion");
         EXPECT_EQ(Read(target), "neue Lektion");
