@@ -150,20 +150,35 @@ void TQuizEngine::JudgeStep(const TVocabel& entry) {
     display.SetGoCaption(QStringLiteral("W&eiter"));
     bool right;
     QString correctAnswer;
+    QStringList extraLines;
     if (direction == 0) {
         const QStringList typed = display.MeaningLines();
         const QStringList lines = WithoutTrailingEmptyLines(typed);
         if (lines.size() != typed.size())
             display.SetMeaningLines(lines);
-        right = MeaningsAreRight(lines, entry.GetMeanings());
+        if (judgingOptions.Any()) {
+            TVerdict verdict = JudgeMeanings(lines, FromWin1252List(entry.GetMeanings()), judgingOptions);
+            right = verdict.right;
+            extraLines = std::move(verdict.extraLines);
+        } else {
+            right = MeaningsAreRight(lines, entry.GetMeanings());
+        }
         correctAnswer = FromWin1252List(entry.GetMeanings()).join(QStringLiteral(" | "));
     } else {
-        right = WordIsRight(display.WordText(), entry.GetWord());
+        if (judgingOptions.Any()) {
+            TVerdict verdict = JudgeWord(display.WordText(), FromWin1252(entry.GetWord()), judgingOptions);
+            right = verdict.right;
+            extraLines = std::move(verdict.extraLines);
+        } else {
+            right = WordIsRight(display.WordText(), entry.GetWord());
+        }
         correctAnswer = FromWin1252(entry.GetWord());
     }
 
     if (right) {
         display.AppendStatusLine(QStringLiteral("Das war RICHTIG!"));
+        for (const QString& line : extraLines)
+            display.AppendStatusLine(line);
         display.SetSignal(SignalGreen());
         queue.pop_front();
         CountRight();

@@ -5,6 +5,7 @@
 // inside the trainer window and in a test without any window.
 
 #include "model/Lessons.h"
+#include "trainer/Judging.h"
 #include "trainer/RandomGenerator.h"
 
 #include <QColor>
@@ -122,6 +123,8 @@ public:
     int wrongCount = 0;
     int elapsedSeconds = 0;
     int elapsedMinutes = 0;
+    // The learner's judging options (all off: the plain judging), read at each judgement.
+    TJudgingOptions judgingOptions;
 
 private:
     void BuildQueue();

@@ -6,6 +6,8 @@
 #include "platform/ShownText.h"
 #include "resources/Pictures.h"
 #include "trainer/QuizTexts.h"
+#include "trainer/SettingStore.h"
+#include "trainer/uAbfrageoptionen.h"
 #include "trainer/uChoose2.h"
 #include "trainer/uLexikon.h"
 #include "trainer/uSettings.h"
@@ -85,6 +87,11 @@ TfTrainer::TfTrainer(const TTrainerVariant& variant)
     App::Guard([this] { FormCreate(); });
 }
 
+TfTrainer::~TfTrainer() {
+    if (fAbfrageoptionen == abfrageoptionen.get())
+        fAbfrageoptionen = nullptr;
+}
+
 void TfTrainer::BuildMenu() {
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
@@ -119,6 +126,9 @@ void TfTrainer::BuildMenu() {
 
     Erfolg1 = AddMenu(MainMenu1, "Erfolg1", QStringLiteral("&Lexikon"));
     Benutzen1 = AddItem(Erfolg1, "Benutzen1", QStringLiteral("&Benutzen..."), false);
+
+    Kartei1 = AddMenu(MainMenu1, "Kartei1", QStringLiteral("&Kartei"));
+    Abfrageoptionen1 = AddItem(Kartei1, "Abfrageoptionen1", QStringLiteral("Abfrage&optionen..."), true);
 }
 
 void TfTrainer::BuildControls() {
@@ -227,6 +237,7 @@ void TfTrainer::ConnectHandlers() {
     OnSignal(Abfrage1, &QAction::triggered, this, [this] { Abfrage1Click(); });
     OnSignal(Info1, &QAction::triggered, this, [this] { Info1Click(); });
     OnSignal(Benutzen1, &QAction::triggered, this, [this] { Benutzen1Click(); });
+    OnSignal(Abfrageoptionen1, &QAction::triggered, this, [this] { Abfrageoptionen1Click(); });
     // Betrachten1 is a checkable item: choosing it flips its check mark, which is all it does.
 }
 
@@ -302,6 +313,19 @@ void TfTrainer::Betrachten1Click() {
 
 void TfTrainer::Beenden1Click() {
     close();
+}
+
+void TfTrainer::Abfrageoptionen1Click() {
+    if (!abfrageoptionen) {
+        abfrageoptionen = std::make_unique<TfAbfrageoptionen>();
+        fAbfrageoptionen = abfrageoptionen.get();
+    }
+    ShowDialog(abfrageoptionen.get());
+}
+
+void TfTrainer::UseSettingStore(TSettingStore* store) {
+    settingStore = store;
+    judgingOptions = store ? ReadJudgingOptions(*store) : TJudgingOptions{};
 }
 
 void TfTrainer::panelBemerkungResize() {

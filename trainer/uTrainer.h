@@ -25,11 +25,14 @@ class QPlainTextEdit;
 class QStatusBar;
 class QTimer;
 class TShape;
+class TSettingStore;
+class TfAbfrageoptionen;
 
 class TfTrainer : public TForm, private TQuizDisplay, private TQuizSettings, public TQuizEngine {
     Q_OBJECT
 public:
     explicit TfTrainer(const TTrainerVariant& variant = {});
+    ~TfTrainer() override;
 
     const TTrainerVariant& Variant() const { return variant; }
 
@@ -42,6 +45,7 @@ public:
     // What choosing the item does: its check mark (the view mode) flips.
     void Betrachten1Click();
     void Beenden1Click();
+    void Abfrageoptionen1Click();
     void panelBemerkungResize();
     void panelVokabelBedeutungenResize();
 
@@ -53,6 +57,10 @@ public:
     QPointer<QWidget> returnForm; // paukmat: the window to show again when this one closes
     TLessons loadedLessons;
     std::string lessonFileName; // file-system bytes, as given on the command line or chosen
+    // Keeps the judging options between runs; none: they hold for this run only.
+    TSettingStore* settingStore = nullptr;
+    // Takes the store and the judging options kept in it.
+    void UseSettingStore(TSettingStore* store);
 
     // Controls.
     QMenuBar* MainMenu1 = nullptr;
@@ -75,6 +83,8 @@ public:
     QAction* Vokabeln1 = nullptr;
     QMenu* Erfolg1 = nullptr;
     QAction* Benutzen1 = nullptr;
+    QMenu* Kartei1 = nullptr;
+    QAction* Abfrageoptionen1 = nullptr;
 
     QStatusBar* StatusBar1 = nullptr;
     QWidget* Panel1 = nullptr;
@@ -140,6 +150,7 @@ private:
 
     TTrainerVariant variant;
     QLabel* panels[3] = {};
+    std::unique_ptr<TfAbfrageoptionen> abfrageoptionen;
 };
 
 extern TfTrainer* fTrainer;

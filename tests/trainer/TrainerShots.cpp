@@ -9,9 +9,12 @@
 #include "platform/IniFile.h"
 #include "platform/QtText.h"
 
+#include "trainer/uAbfrageoptionen.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QCheckBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -93,6 +96,11 @@ void Run(const QString& tempDir, bool quizProgram) {
     QTest::mouseClick(fLexikon->btnSeek, Qt::LeftButton);
     Save(fLexikon, (std::string("07_lexikon") + suffix).c_str());
     fLexikon->close();
+
+    fTrainer->Abfrageoptionen1Click();
+    fAbfrageoptionen->chkAkzente->setChecked(true);
+    Save(fAbfrageoptionen, (std::string("08_abfrageoptionen") + suffix).c_str());
+    fAbfrageoptionen->close();
 }
 } // namespace
 
