@@ -1,5 +1,6 @@
 #include "editor/uEditName.h"
 
+#include "editor/EditorUndo.h"
 #include "editor/ListBox.h"
 #include "editor/uChoose.h"
 #include "editor/uEditor.h"
@@ -78,13 +79,17 @@ void TfEditName::FormClose() {
             if (fChoose)
                 fChoose->FillList();
             fEditor->SetSaved(false);
+            fEditor->Undo().PushLessonsAppended(static_cast<int>(lessons->GetLessons().size()) - 1, 1);
         } else if (lessonIndex >= 0 && lessonIndex < static_cast<int>(lessons->GetLessons().size())) {
-            lessons->GetLessons()[static_cast<size_t>(lessonIndex)]->SetName(name);
+            TVocabulary& lesson = *lessons->GetLessons()[static_cast<size_t>(lessonIndex)];
+            const std::string previous = lesson.GetName();
+            lesson.SetName(name);
             if (fChoose) {
                 fChoose->FillList();
                 fChoose->listLessons->SetItemIndex(lessonIndex);
             }
             fEditor->SetSaved(false);
+            fEditor->Undo().LessonRenamed(lessonIndex, previous);
         }
     }
     if (fChoose) {

@@ -1,5 +1,6 @@
 #include "editor/uEditor.h"
 
+#include "editor/EditorUndo.h"
 #include "editor/ListBox.h"
 #include "editor/uChoose.h"
 #include "platform/Application.h"
@@ -91,6 +92,7 @@ TfEditor::TfEditor()
     SetCaption(QStringLiteral("Editor"));
     CreateMenu();
     CreateControls();
+    undo = std::make_unique<TEditorUndo>(this);
     SetOuterSize(639, 460);
     CenterOnScreen();
     App::Guard([this] { FormCreate(); });
@@ -185,6 +187,7 @@ void TfEditor::CreateControls() {
     SpeedButton2 = MakeChild<TSpeedButton>(panelVokabelliste, "SpeedButton2");
     SpeedButton2->setIcon(PictureIcon(TPicture::HandDown));
     Place(SpeedButton2, 2, 158, 25, 25);
+    ConnectMoveButtons(listVokabel, SpeedButton1, SpeedButton2);
 
     panelEingabe = MakePanel(client, "panelEingabe");
     labelVokabel = MakeChild<QLabel>(panelEingabe, "labelVokabel", QStringLiteral("Vokabel:"));
@@ -430,8 +433,9 @@ void TfEditor::LoadLessonFile(const std::string& fileName) {
     lessonFileName = fileName;
     if (!fileOpen)
         SetFileOpen(true);
-    // Every lesson object was replaced: the lesson shown is gone.
+    // Every lesson object was replaced: the lesson shown is gone, and so are the steps to undo.
     ForgetLesson();
+    undo->Clear();
     SetCaption(App::DecodePath(lessonFileName));
 }
 
@@ -475,6 +479,7 @@ void TfEditor::NeueLektionsdateierstelle1Click() {
     ClearLessonView();
     SetCaption(QStringLiteral("Editor"));
     SetSaved(true);
+    undo->Clear();
 }
 
 void TfEditor::VorhandeneLektionsdateiffnen1Click() {
@@ -574,6 +579,7 @@ void TfEditor::listVokabelClick() {
 }
 
 void TfEditor::btnAddClick() {
+    const TEditorView before = undo->View();
     if (RefusedWithoutLesson())
         return;
     PrepareEntryFields();
@@ -585,6 +591,7 @@ void TfEditor::btnAddClick() {
     ShowCount();
     SetSaved(false);
     ClearEntryFields();
+    undo->EntryAdded(before, lesson, static_cast<int>(lesson->GetEntries().size()) - 1);
 }
 
 void TfEditor::btnChangeClick() {
@@ -597,11 +604,13 @@ void TfEditor::btnChangeClick() {
         return;
     auto entry = BuildEntry();
     const QString word = FromWin1252(entry->GetWord());
+    auto previous = lesson->GetEntries()[static_cast<size_t>(line)];
     lesson->InsertEntry(line, std::move(entry));
     lesson->DeleteEntry(line + 1);
     listVokabel->SetItem(line, word);
     SetSaved(false);
     ClearEntryFields();
+    undo->EntryChanged({shownLesson, line}, lesson, line, std::move(previous));
 }
 
 void TfEditor::btnDeleteClick() {
@@ -611,11 +620,13 @@ void TfEditor::btnDeleteClick() {
     const int line = listVokabel->ItemIndex();
     if (line < 0 || line >= static_cast<int>(lesson->GetEntries().size()))
         return;
+    auto entry = lesson->GetEntries()[static_cast<size_t>(line)];
     lesson->DeleteEntry(line);
     listVokabel->RemoveItem(line);
     ShowCount();
     SetSaved(false);
     edtVokabel->setFocus();
+    undo->EntryDeleted({shownLesson, line}, lesson, line, std::move(entry));
 }
 
 void TfEditor::SpeedButton1Click() {
@@ -627,6 +638,7 @@ void TfEditor::SpeedButton1Click() {
     listVokabel->ExchangeItems(line, line - 1);
     listVokabel->SetItemIndex(line - 1);
     SetSaved(false);
+    undo->EntriesExchanged({shownLesson, line}, lesson, line, line - 1);
 }
 
 void TfEditor::SpeedButton2Click() {
@@ -638,6 +650,7 @@ void TfEditor::SpeedButton2Click() {
     listVokabel->ExchangeItems(line, line + 1);
     listVokabel->SetItemIndex(line + 1);
     SetSaved(false);
+    undo->EntriesExchanged({shownLesson, line}, lesson, line, line + 1);
 }
 
 void TfEditor::btnClearClick() {
