@@ -56,6 +56,8 @@ TfChoose::TfChoose() : TForm(QStringLiteral("fChoose")) {
     SpeedButton2->setIcon(PictureIcon(TPicture::HandDown));
     Place(SpeedButton2, 4, 161, 25, 25);
     ConnectMoveButtons(listLessons, SpeedButton1, SpeedButton2);
+    labelDatei->setBuddy(listLessons);
+    listLessons->setAccessibleName(QStringLiteral("Lektionen")); // lists do not ask their buddy
 
     btnEdit = MakeButton(client, "btnEdit", QStringLiteral("Bearbeiten"), 24);
     SetPicture(btnEdit, TPicture::Check);

@@ -24,6 +24,7 @@ TfEditName::TfEditName() : TForm(QStringLiteral("fEditName")) {
     edtNewName->setMaxLength(std::numeric_limits<int>::max());
     Place(edtNewName, 1, 24, 337, 21);
     RestrictToWin1252(edtNewName);
+    Label1->setBuddy(edtNewName);
     btnClose = MakeChild<QPushButton>(client, "btnClose", QStringLiteral("&OK"));
     Place(btnClose, 132, 51, 75, 25);
     // No default button: Enter in the field does nothing; Alt+O comes with the caption.

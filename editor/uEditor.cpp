@@ -208,6 +208,14 @@ void TfEditor::CreateControls() {
     edtBemerkung = MakeEdit(panelEingabe, "edtBemerkung");
     Place(edtBemerkung, 16, 204, 403, 21);
 
+    // Each label names its field for a screen reader.
+    labelLektionsname->setBuddy(edtLektionsname);
+    labelVokabelliste->setBuddy(listVokabel);
+    listVokabel->setAccessibleName(QStringLiteral("Vokabelliste")); // lists do not ask their buddy
+    labelVokabel->setBuddy(edtVokabel);
+    labelBedeutungen->setBuddy(memoBedeutungen);
+    labelBemerkung->setBuddy(edtBemerkung);
+
     panelButtons = MakePanel(client, "panelButtons");
     btnAdd = MakePictureButton(panelButtons, "btnAdd", QStringLiteral("&hinzufügen"), TPicture::Check);
     Place(btnAdd, 16, 10, 105, 27);
