@@ -408,6 +408,29 @@ int main(int argc, char** argv) {
         },
         reps)
         ->Iterations(3);
+    Register(
+        "editor undoes an added entry in 100000",
+        [&](benchmark::State& state) {
+            openInEditor();
+            if (fEditor->CurrentLesson() != 1000) {
+                fEditor->Auswhlen1->trigger();
+                fChoose->listLessons->SetItemIndex(1000);
+                fChoose->btnEdit->click();
+                QCoreApplication::processEvents();
+            }
+            QAction* undo = fEditor->findChild<QAction*>(QStringLiteral("Rckgngig1"));
+            for (auto _ : state) {
+                state.PauseTiming();
+                fEditor->edtVokabel->setText(QStringLiteral("Neues Wort"));
+                fEditor->btnAdd->click();
+                QCoreApplication::processEvents();
+                state.ResumeTiming();
+                Timed([undo] { undo->trigger(); });
+            }
+            state.counters["words"] = fEditor->listVokabel->Count();
+        },
+        reps)
+        ->Iterations(3);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -458,6 +481,8 @@ int main(int argc, char** argv) {
                        ms("editor shows a lesson of 100000 entries"), "ms", "freeze", freezeMs, 1});
     figures.push_back({"editor adds an entry to 100,000", ms("editor adds an entry to 100000"), "ms",
                        "freeze", freezeMs, 1});
+    figures.push_back({"editor undoes an added entry in 100,000",
+                       ms("editor undoes an added entry in 100000"), "ms", "freeze", freezeMs, 1});
     const int missed = Bench::PrintTable(
         "Windows (offscreen, fastest of " + std::to_string(reps) + " repetitions)", figures);
     std::printf("\n%d goal(s) missed\n", missed);
