@@ -300,9 +300,13 @@ TEST_F(TUndoTest, CtrlZInAFieldUndoesItsTypingFirstThenTheEditorsSteps) {
         EXPECT_EQ(again, QStringLiteral("ab"));
         QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     }
-    // Nothing typed is left: the next Ctrl+Z undoes the added entry, Ctrl+Shift+Z adds it again.
-    QTest::keyClick(fEditor->edtBemerkung, Qt::Key_Z, Qt::ControlModifier);
+    // Nothing typed is left (the word field's emptying by "&hinzufügen" is no typing of the user's):
+    // the next Ctrl+Z undoes the added entry, Ctrl+Shift+Z adds it again.
+    fEditor->edtVokabel->setFocus();
+    QTest::keyClick(fEditor->edtVokabel, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Words().size(), 3);
+    EXPECT_EQ(fEditor->edtVokabel->text(), QString());
+    fEditor->listVokabel->setFocus();
     QTest::keyClick(fEditor->listVokabel, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Words().size(), 4);
     QTest::keyClick(fEditor->listVokabel, Qt::Key_Z, Qt::ControlModifier);
@@ -328,7 +332,7 @@ TEST_F(TUndoTest, TheEditMenuComesLastAndClashesWithNothing) {
     EXPECT_EQ(RedoItem()->shortcuts(), (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")),
                                                             QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
 
-    // The description's own "&Lektionen" and "&löschen" share their letter; the new menu's shares none.
+    // The editor's "&Lektionen" and "&löschen" have always shared their letter; the new menu's shares none.
     std::set<QKeySequence> windowLetters;
     std::set<QString> keys;
     auto letter = [](const QString& text) { return QKeySequence::mnemonic(text); };
