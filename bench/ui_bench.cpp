@@ -409,6 +409,29 @@ int main(int argc, char** argv) {
         },
         reps)
         ->Iterations(3);
+    Register(
+        "editor undoes an added entry in 100000",
+        [&](benchmark::State& state) {
+            openInEditor();
+            if (fEditor->CurrentLesson() != 1000) {
+                fEditor->Auswhlen1->trigger();
+                fChoose->listLessons->SetItemIndex(1000);
+                fChoose->btnEdit->click();
+                QCoreApplication::processEvents();
+            }
+            QAction* undo = fEditor->findChild<QAction*>(QStringLiteral("Rckgngig1"));
+            for (auto _ : state) {
+                state.PauseTiming();
+                fEditor->edtVokabel->setText(QStringLiteral("Neues Wort"));
+                fEditor->btnAdd->click();
+                QCoreApplication::processEvents();
+                state.ResumeTiming();
+                Timed([undo] { undo->trigger(); });
+            }
+            state.counters["words"] = fEditor->listVokabel->Count();
+        },
+        reps)
+        ->Iterations(3);
 
     // A lesson whose name line is 100 MB: the file loads fast, and the lesson dialogs must not lay out
     // the whole name on every repaint.
@@ -508,6 +531,8 @@ int main(int argc, char** argv) {
                        "ms", "a second", 1000, 1, "load, lesson choice, OK; the name shows shortened"});
     figures.push_back({"editor opens a lesson named by 100 MB", ms("editor opens a lesson named by 100 MB"),
                        "ms", "a second", 1000, 1, "load, then the lesson dialog"});
+    figures.push_back({"editor undoes an added entry in 100,000",
+                       ms("editor undoes an added entry in 100000"), "ms", "freeze", freezeMs, 1});
     const int missed = Bench::PrintTable(
         "Windows (offscreen, fastest of " + std::to_string(reps) + " repetitions)", figures);
     std::printf("\n%d goal(s) missed\n", missed);

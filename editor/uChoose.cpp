@@ -1,5 +1,6 @@
 #include "editor/uChoose.h"
 
+#include "editor/EditorUndo.h"
 #include "editor/ListBox.h"
 #include "editor/SaveTargets.h"
 #include "editor/uEditName.h"
@@ -56,6 +57,9 @@ TfChoose::TfChoose() : TForm(QStringLiteral("fChoose")) {
     SpeedButton2 = MakeChild<TSpeedButton>(client, "SpeedButton2");
     SpeedButton2->setIcon(PictureIcon(TPicture::HandDown));
     Place(SpeedButton2, 4, 161, 25, 25);
+    ConnectMoveButtons(listLessons, SpeedButton1, SpeedButton2);
+    labelDatei->setBuddy(listLessons);
+    listLessons->setAccessibleName(QStringLiteral("Lektionen")); // lists do not ask their buddy
 
     btnEdit = MakeButton(client, "btnEdit", QStringLiteral("Bearbeiten"), 24);
     SetPicture(btnEdit, TPicture::Check);
@@ -168,10 +172,12 @@ void TfChoose::btnDeleteClick() {
     const int line = listLessons->ItemIndex();
     if (line < 0 || !fEditor || !fEditor->editedLessons)
         return;
-    fEditor->editedLessons->DeleteLesson(line);
+    const TEditorView before = fEditor->Undo().View();
+    auto lesson = fEditor->editedLessons->TakeLesson(line); // kept for undo
     fEditor->LessonsChanged();
     FillList();
     fEditor->SetSaved(false);
+    fEditor->Undo().LessonDeleted(before, line, std::move(lesson));
 }
 
 void TfChoose::SpeedButton1Click() {
@@ -183,6 +189,7 @@ void TfChoose::SpeedButton1Click() {
     FillList();
     listLessons->SetItemIndex(line - 1);
     fEditor->SetSaved(false);
+    fEditor->Undo().LessonsExchanged(line, line - 1);
 }
 
 void TfChoose::SpeedButton2Click() {
@@ -194,6 +201,7 @@ void TfChoose::SpeedButton2Click() {
     FillList();
     listLessons->SetItemIndex(line + 1);
     fEditor->SetSaved(false);
+    fEditor->Undo().LessonsExchanged(line, line + 1);
 }
 
 void TfChoose::btnLoadClick() {
@@ -210,6 +218,7 @@ void TfChoose::btnLoadClick() {
     fEditor->editedLessons->AddLesson(std::move(lesson));
     FillList();
     fEditor->SetSaved(false);
+    fEditor->Undo().PushLessonsAppended(static_cast<int>(fEditor->editedLessons->GetLessons().size()) - 1, 1);
 }
 
 void TfChoose::btnSaveClick() {

@@ -1,5 +1,6 @@
 #include "editor/uEditName.h"
 
+#include "editor/EditorUndo.h"
 #include "editor/ListBox.h"
 #include "editor/uChoose.h"
 #include "editor/uEditor.h"
@@ -23,6 +24,7 @@ TfEditName::TfEditName() : TForm(QStringLiteral("fEditName")) {
     edtNewName->setMaxLength(std::numeric_limits<int>::max());
     Place(edtNewName, 1, 24, 337, 21);
     RestrictToWin1252(edtNewName);
+    Label1->setBuddy(edtNewName);
     btnClose = MakeChild<QPushButton>(client, "btnClose", QStringLiteral("&OK"));
     Place(btnClose, 132, 51, 75, 25);
     // No default button: Enter in the field does nothing; Alt+O comes with the caption.
@@ -78,13 +80,17 @@ void TfEditName::FormClose() {
             if (fChoose)
                 fChoose->FillList();
             fEditor->SetSaved(false);
+            fEditor->Undo().PushLessonsAppended(static_cast<int>(lessons->GetLessons().size()) - 1, 1);
         } else if (lessonIndex >= 0 && lessonIndex < static_cast<int>(lessons->GetLessons().size())) {
-            lessons->GetLessons()[static_cast<size_t>(lessonIndex)]->SetName(name);
+            TVocabulary& lesson = *lessons->GetLessons()[static_cast<size_t>(lessonIndex)];
+            const std::string previous = lesson.GetName();
+            lesson.SetName(name);
             if (fChoose) {
                 fChoose->FillList();
                 fChoose->listLessons->SetItemIndex(lessonIndex);
             }
             fEditor->SetSaved(false);
+            fEditor->Undo().LessonRenamed(lessonIndex, previous);
         }
     }
     if (fChoose) {

@@ -1,5 +1,6 @@
 #include "editor/uEditor.h"
 
+#include "editor/EditorUndo.h"
 #include "editor/ListBox.h"
 #include "editor/SaveTargets.h"
 #include "editor/uChoose.h"
@@ -92,6 +93,7 @@ TfEditor::TfEditor()
     SetCaption(QStringLiteral("Editor"));
     CreateMenu();
     CreateControls();
+    undo = std::make_unique<TEditorUndo>(this);
     SetOuterSize(639, 460);
     CenterOnScreen();
     App::Guard([this] { FormCreate(); });
@@ -186,6 +188,7 @@ void TfEditor::CreateControls() {
     SpeedButton2 = MakeChild<TSpeedButton>(panelVokabelliste, "SpeedButton2");
     SpeedButton2->setIcon(PictureIcon(TPicture::HandDown));
     Place(SpeedButton2, 2, 158, 25, 25);
+    ConnectMoveButtons(listVokabel, SpeedButton1, SpeedButton2);
 
     panelEingabe = MakePanel(client, "panelEingabe");
     labelVokabel = MakeChild<QLabel>(panelEingabe, "labelVokabel", QStringLiteral("Vokabel:"));
@@ -205,6 +208,14 @@ void TfEditor::CreateControls() {
     Place(labelBemerkung, 16, 186, 300, 17);
     edtBemerkung = MakeEdit(panelEingabe, "edtBemerkung");
     Place(edtBemerkung, 16, 204, 403, 21);
+
+    // Each label names its field for a screen reader.
+    labelLektionsname->setBuddy(edtLektionsname);
+    labelVokabelliste->setBuddy(listVokabel);
+    listVokabel->setAccessibleName(QStringLiteral("Vokabelliste")); // lists do not ask their buddy
+    labelVokabel->setBuddy(edtVokabel);
+    labelBedeutungen->setBuddy(memoBedeutungen);
+    labelBemerkung->setBuddy(edtBemerkung);
 
     panelButtons = MakePanel(client, "panelButtons");
     btnAdd = MakePictureButton(panelButtons, "btnAdd", QStringLiteral("&hinzufügen"), TPicture::Check);
@@ -430,8 +441,9 @@ void TfEditor::LoadLessonFile(const std::string& fileName) {
     editedLessons->LoadFromFile(fileName);
     // Taken only after a good read: a save would otherwise write over the file that could not be read.
     lessonFileName = fileName;
-    // Every lesson object was replaced: the lesson shown is gone.
+    // Every lesson object was replaced: the lesson shown is gone, and so are the steps to undo.
     ForgetLesson();
+    undo->Clear();
     SetCaption(App::DecodePath(lessonFileName));
 }
 
@@ -475,6 +487,7 @@ void TfEditor::NeueLektionsdateierstelle1Click() {
     ClearLessonView();
     SetCaption(QStringLiteral("Editor"));
     SetSaved(true);
+    undo->Clear();
 }
 
 void TfEditor::VorhandeneLektionsdateiffnen1Click() {
@@ -577,6 +590,7 @@ void TfEditor::listVokabelClick() {
 }
 
 void TfEditor::btnAddClick() {
+    const TEditorView before = undo->View();
     if (RefusedWithoutLesson())
         return;
     PrepareEntryFields();
@@ -588,6 +602,7 @@ void TfEditor::btnAddClick() {
     ShowCount();
     SetSaved(false);
     ClearEntryFields();
+    undo->EntryAdded(before, lesson, static_cast<int>(lesson->GetEntries().size()) - 1);
 }
 
 void TfEditor::btnChangeClick() {
@@ -600,11 +615,13 @@ void TfEditor::btnChangeClick() {
         return;
     auto entry = BuildEntry();
     const QString word = FromWin1252(entry->GetWord());
+    auto previous = lesson->GetEntries()[static_cast<size_t>(line)];
     lesson->InsertEntry(line, std::move(entry));
     lesson->DeleteEntry(line + 1);
     listVokabel->SetItem(line, word);
     SetSaved(false);
     ClearEntryFields();
+    undo->EntryChanged({shownLesson, line}, lesson, line, std::move(previous));
 }
 
 void TfEditor::btnDeleteClick() {
@@ -614,11 +631,13 @@ void TfEditor::btnDeleteClick() {
     const int line = listVokabel->ItemIndex();
     if (line < 0 || line >= static_cast<int>(lesson->GetEntries().size()))
         return;
+    auto entry = lesson->GetEntries()[static_cast<size_t>(line)];
     lesson->DeleteEntry(line);
     listVokabel->RemoveItem(line);
     ShowCount();
     SetSaved(false);
     edtVokabel->setFocus();
+    undo->EntryDeleted({shownLesson, line}, lesson, line, std::move(entry));
 }
 
 void TfEditor::SpeedButton1Click() {
@@ -630,6 +649,7 @@ void TfEditor::SpeedButton1Click() {
     listVokabel->ExchangeItems(line, line - 1);
     listVokabel->SetItemIndex(line - 1);
     SetSaved(false);
+    undo->EntriesExchanged({shownLesson, line}, lesson, line, line - 1);
 }
 
 void TfEditor::SpeedButton2Click() {
@@ -641,6 +661,7 @@ void TfEditor::SpeedButton2Click() {
     listVokabel->ExchangeItems(line, line + 1);
     listVokabel->SetItemIndex(line + 1);
     SetSaved(false);
+    undo->EntriesExchanged({shownLesson, line}, lesson, line, line + 1);
 }
 
 void TfEditor::btnClearClick() {

@@ -15,6 +15,7 @@
 #include <string>
 
 class QAction;
+class TEditorUndo;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -45,6 +46,8 @@ public:
     int CurrentLesson() const { return currentLesson; }
     // The window caption as the Parts name it (the title bar shows the same text).
     const QString& Caption() const { return caption; }
+    // Undo and redo of the editing commands (editor/EditorUndo.h).
+    TEditorUndo& Undo() { return *undo; }
 
     // Handlers.
     void FormCreate();
@@ -158,6 +161,8 @@ private:
     QString caption;
     // Set while RemoveSeparator writes a field back: the change events that write fires are its own.
     bool removingSeparator = false;
+    std::unique_ptr<TEditorUndo> undo;
+    friend class TEditorUndo;
 };
 
 extern TfEditor* fEditor;

@@ -397,6 +397,20 @@ void TLessons::DeleteLesson(int index) {
     lessons.erase(lessons.begin() + index);
 }
 
+std::unique_ptr<TVocabulary> TLessons::TakeLesson(int index) {
+    CheckIndex(index, lessons.size());
+    std::unique_ptr<TVocabulary> lesson = std::move(lessons[static_cast<size_t>(index)]);
+    lessons.erase(lessons.begin() + index);
+    return lesson;
+}
+
+void TLessons::InsertLesson(int index, std::unique_ptr<TVocabulary> lesson) {
+    if (!lesson)
+        throw std::invalid_argument("TLessons::InsertLesson: no lesson");
+    CheckIndex(index, lessons.size() + 1);
+    lessons.insert(lessons.begin() + index, std::move(lesson));
+}
+
 void TLessons::ExchangeLessons(int index1, int index2) {
     CheckIndex(index1, lessons.size());
     CheckIndex(index2, lessons.size());

@@ -90,6 +90,10 @@ public:
     const std::vector<std::unique_ptr<TVocabulary>>& GetLessons() const { return lessons; }
     void AddLesson(std::unique_ptr<TVocabulary> lesson);
     void DeleteLesson(int index);
+    // Removes the lesson at index without releasing it (so that it can be put back, the same object).
+    std::unique_ptr<TVocabulary> TakeLesson(int index);
+    // Inserts before the lesson at index; index == count appends.
+    void InsertLesson(int index, std::unique_ptr<TVocabulary> lesson);
     void ExchangeLessons(int index1, int index2);
     std::vector<std::string> GetNames() const;
 

@@ -1,5 +1,8 @@
 #include "platform/Controls.h"
 
+#include <QAbstractItemView>
+#include <QShortcut>
+
 #include <QFocusEvent>
 #include <QPainter>
 #include <QRadioButton>
@@ -81,4 +84,20 @@ TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent) {
 
 void Place(QWidget* widget, int left, int top, int width, int height) {
     widget->setGeometry(left, top, width, height);
+}
+
+void ConnectMoveButtons(QAbstractItemView* list, QAbstractButton* up, QAbstractButton* down) {
+    const std::pair<QAbstractButton*, QString> buttons[] = {{up, QStringLiteral("Nach oben")},
+                                                            {down, QStringLiteral("Nach unten")}};
+    for (const auto& [button, name] : buttons) {
+        button->setAccessibleName(name);
+        button->setToolTip(name);
+    }
+    // Only while the list has the focus, so that Alt+arrow keeps its meaning elsewhere.
+    auto* upKey =
+        new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Up), list, nullptr, nullptr, Qt::WidgetShortcut);
+    QObject::connect(upKey, &QShortcut::activated, up, [up] { up->click(); });
+    auto* downKey =
+        new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Down), list, nullptr, nullptr, Qt::WidgetShortcut);
+    QObject::connect(downKey, &QShortcut::activated, down, [down] { down->click(); });
 }

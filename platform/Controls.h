@@ -52,6 +52,12 @@ public:
     explicit TSpeedButton(QWidget* parent);
 };
 
+class QAbstractItemView;
+
+// The hand buttons beside a list that move its selected line: their names for a screen reader and
+// their tooltips ("Nach oben", "Nach unten"), and Alt+Up / Alt+Down on the list, which press them.
+void ConnectMoveButtons(QAbstractItemView* list, QAbstractButton* up, QAbstractButton* down);
+
 // Places a widget at a designed place and size on its parent.
 void Place(QWidget* widget, int left, int top, int width, int height);
 

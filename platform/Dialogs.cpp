@@ -1,6 +1,7 @@
 #include "platform/Dialogs.h"
 
 #include "platform/Application.h"
+#include "platform/FileDialogLook.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -147,6 +148,7 @@ std::optional<QString> FileDialog(const TFileRequest& request) {
                          : request.save                ? QStringLiteral("SaveDialog")
                                                        : QStringLiteral("OpenDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    MakeFileDialogGerman(dialog);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // The open dialog accepts a name that does not exist; the save dialog overwrites without a question.
     dialog.setFileMode(QFileDialog::AnyFile);

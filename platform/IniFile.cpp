@@ -3,7 +3,9 @@
 #include "platform/Errors.h"
 #include "platform/FileLock.h"
 #include "platform/ProgramPath.h"
+#include "platform/Registry.h"
 #include "platform/SafeFile.h"
+#include "platform/SettingsPlace.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -320,7 +322,7 @@ int IniStrToIntDef(const std::string& text, int def) {
     return negative ? static_cast<int>(-static_cast<std::int64_t>(magnitude)) : static_cast<int>(magnitude);
 }
 
-TIniFile::TIniFile(const std::string& path) : path(path) {}
+TIniFile::TIniFile(const std::string& path) : path(path), seed(SettingsSeedFor(path)) {}
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& def) const {
@@ -329,8 +331,13 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     if (sectionName.empty() || keyName.empty())
         return def;
     std::string content;
-    if (ReadFileBytes(path, content) != TFileRead::Ok)
+    const TFileRead read = ReadFileBytes(path, content);
+    if (read == TFileRead::Missing && !seed.empty()) {
+        if (ReadFileBytes(seed, content) != TFileRead::Ok)
+            return def;
+    } else if (read != TFileRead::Ok) {
         return def;
+    }
     auto value = TIniText(content).Value(sectionName, keyName);
     if (!value)
         return def;
@@ -356,6 +363,12 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
     const std::string keyName = Trim(key);
     if (!UsableSection(sectionName) || !UsableKey(keyName) || HasLineBreakOrNul(value))
         throw EIniFileError(path);
+    bool fresh = false;
+    if (!seed.empty()) {
+        fresh = ::access(path.c_str(), F_OK) != 0;
+        if (fresh && !MakeDirectories(ExtractFilePath(path), 0700))
+            throw EIniFileError(path);
+    }
     TFileWriteLock lock(path);
     // Writing without the lock could lose another program's key.
     if (!lock.Locked())
@@ -364,6 +377,9 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
     // A file that exists but cannot be read must not be replaced by one that lacks its lines.
     if (ReadFileBytes(path, content) == TFileRead::Failed)
         throw EIniFileError(path);
+    // The first write of the user's own file starts from the one beside the program.
+    if (fresh && content.empty() && ReadFileBytes(seed, content) != TFileRead::Ok)
+        content.clear();
     TIniText text(content);
     text.Set(sectionName, keyName, value);
     try {
@@ -385,7 +401,14 @@ void TIniFile::WriteBool(const std::string& section, const std::string& key, boo
 std::string SettingsPath() {
     if (!SettingsPathOverride().empty())
         return SettingsPathOverride();
-    return ExtractFilePath(ProgramFilePath()) + "vokabel.ini";
+    return ChooseSettingsPlace(ExtractFilePath(ProgramFilePath()), XdgConfigHome()).path;
+}
+
+std::string SettingsSeedFor(const std::string& path) {
+    if (!SettingsPathOverride().empty())
+        return std::string();
+    const TSettingsPlace place = ChooseSettingsPlace(ExtractFilePath(ProgramFilePath()), XdgConfigHome());
+    return place.path == path ? place.seed : std::string();
 }
 
 void SetSettingsPathOverride(const std::string& path) {

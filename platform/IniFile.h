@@ -10,6 +10,8 @@ class TIniFile {
 public:
     // Opening neither reads nor creates the file.
     explicit TIniFile(const std::string& path);
+    // With the file that stands in for path until path is first written.
+    TIniFile(const std::string& path, const std::string& seed) : path(path), seed(seed) {}
 
     const std::string& FileName() const { return path; }
 
@@ -25,6 +27,8 @@ public:
 
 private:
     std::string path;
+    // Read while path is missing and copied by the first write (see SettingsPlace.h).
+    std::string seed;
 };
 
 // Converts a stored value text to an integer as the settings file does ("0x" -> "$", hexadecimal after
@@ -34,9 +38,13 @@ int IniStrToIntDef(const std::string& text, int def);
 // The value of a hexadecimal digit of either case, or -1.
 int HexDigitValue(char c);
 
-// Full path of the settings file: the program file's directory followed by "vokabel.ini".
+// Full path of the settings file: the program file's directory followed by "vokabel.ini", or, where
+// that cannot be written, the user's own file (SettingsPlace.h).
 // SetSettingsPathOverride lets a test point it elsewhere; an empty text restores the default.
 std::string SettingsPath();
+// The file beside the program that the user's own settings file starts from, when path is that file
+// and it does not exist yet; "" otherwise. TIniFile asks it itself.
+std::string SettingsSeedFor(const std::string& path);
 void SetSettingsPathOverride(const std::string& path);
 
 // Helpers shared with the registry store.

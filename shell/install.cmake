@@ -13,9 +13,22 @@ install(FILES ${PAUK_RESOURCES}/logo-edit.svg DESTINATION ${PAUK_ICON_DIR}/apps 
 # Lesson files show the logo, as they show the main program's icon on the desktop they came from.
 install(FILES ${PAUK_RESOURCES}/logo.svg DESTINATION ${PAUK_ICON_DIR}/mimetypes
         RENAME application-x-paukomat-lektion.svg)
-install(FILES ${PAUK_RESOURCES}/paukmat.desktop ${PAUK_RESOURCES}/PaukQuiz.desktop
-              ${PAUK_RESOURCES}/PaukPult.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The desktop entries are written at install time with the programs' full paths.
+install(CODE "
+  set(PAUK_DESKTOP_SOURCES \"${PAUK_RESOURCES}\")
+  set(PAUK_DESKTOP_STAGE \"${CMAKE_CURRENT_BINARY_DIR}/desktop-entries\")
+  set(PAUK_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+  set(PAUK_DATADIR \"${CMAKE_INSTALL_DATADIR}\")")
+install(SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/InstallDesktopEntries.cmake)
+# The application for software centres (AppStream); the screenshots are those of docs/screenshots,
+# published under PAUK_SCREENSHOT_URL.
+set(PAUK_SCREENSHOT_URL "https://paukomat.example.org/screenshots" CACHE STRING
+    "Where the pictures of docs/screenshots are published, for the AppStream metainfo")
+configure_file(${PAUK_RESOURCES}/paukomat.metainfo.xml.in
+               ${CMAKE_CURRENT_BINARY_DIR}/de.paukomat.paukomat.metainfo.xml @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/de.paukomat.paukomat.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+set_property(GLOBAL PROPERTY PAUK_METAINFO ${CMAKE_CURRENT_BINARY_DIR}/de.paukomat.paukomat.metainfo.xml)
 install(FILES ${PAUK_RESOURCES}/paukomat-lektion.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES ${PAUK_SOURCE_DIR}/examples/englisch.lek DESTINATION ${CMAKE_INSTALL_DATADIR}/paukomat/examples)
 

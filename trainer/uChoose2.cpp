@@ -51,6 +51,12 @@ TfChoose2::TfChoose2(const QString& objectName) : TForm(objectName) {
     listLessons->setSelectionMode(QAbstractItemView::SingleSelection);
     Place(listLessons, 232, 40, 180, 201);
 
+    labelFile->setBuddy(listFile);
+    Label1->setBuddy(listLessons);
+    // Lists do not ask their buddy for a name.
+    listFile->setAccessibleName(QStringLiteral("Lektionen in Datei"));
+    listLessons->setAccessibleName(QStringLiteral("Lektionen, die abgefragt werden sollen"));
+
     btnOK = MakeChild<QPushButton>(client, "btnOK", QStringLiteral("OK"));
     btnOK->setIcon(PictureIcon(TPicture::Check));
     Place(btnOK, 320, 272, 89, 25);

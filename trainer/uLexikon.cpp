@@ -71,6 +71,10 @@ TfLexikon::TfLexikon(const TTrainerVariant& variant) : TForm(QStringLiteral("fLe
     memoErgebnis->setTabChangesFocus(true);
     Place(memoErgebnis, 0, 176, width, 106);
 
+    // Neither field has a label of its own; a screen reader names them so.
+    edtSuchtext->setAccessibleName(QStringLiteral("Suchtext"));
+    memoErgebnis->setAccessibleName(QStringLiteral("Suchergebnis"));
+
     setTabOrder(btnSeek, edtSuchtext);
     setTabOrder(edtSuchtext, Button1);
     setTabOrder(Button1, memoErgebnis);

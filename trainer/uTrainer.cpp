@@ -159,6 +159,8 @@ void TfTrainer::BuildControls() {
         Place(edtVokabel, 8, 72, 275, 21);
         Place(memoBedeutungen, 352, 72, 275, 145);
     }
+    labelVokabel->setBuddy(edtVokabel);
+    labelBedeutungen->setBuddy(memoBedeutungen);
     bands->addWidget(panelVokabelBedeutungen, 1);
 
     panelBemerkung = MakeChild<QWidget>(client, "panelBemerkung");

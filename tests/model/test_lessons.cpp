@@ -277,3 +277,25 @@ TEST_F(LessonsFile, AMillionEntriesRoundTrip) {
 }
 
 } // namespace
+
+// Undo in the editor takes a lesson out and puts the very object back.
+TEST(LessonsTakeInsert, TakeKeepsTheLessonAndInsertPutsItBackInPlace) {
+    TLessons lessons;
+    for (const char* name : {"A", "B", "C"}) {
+        auto lesson = std::make_unique<TVocabulary>();
+        lesson->SetName(name);
+        lessons.AddLesson(std::move(lesson));
+    }
+    const TVocabulary* b = lessons.GetLessons()[1].get();
+    auto taken = lessons.TakeLesson(1);
+    EXPECT_EQ(taken.get(), b);
+    EXPECT_EQ(lessons.GetNames(), (std::vector<std::string>{"A", "C"}));
+    lessons.InsertLesson(1, std::move(taken));
+    EXPECT_EQ(lessons.GetLessons()[1].get(), b);
+    EXPECT_EQ(lessons.GetNames(), (std::vector<std::string>{"A", "B", "C"}));
+    lessons.InsertLesson(3, std::make_unique<TVocabulary>());
+    EXPECT_EQ(lessons.GetLessons().size(), 4u);
+    EXPECT_THROW(lessons.TakeLesson(4), EListError);
+    EXPECT_THROW(lessons.InsertLesson(6, std::make_unique<TVocabulary>()), EListError);
+    EXPECT_THROW(lessons.InsertLesson(0, nullptr), std::invalid_argument);
+}

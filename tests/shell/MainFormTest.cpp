@@ -2,6 +2,7 @@
 // the program.
 
 #include "PaukmatFixture.h"
+#include "tests/common/AccessibleNames.h"
 
 #include "editor/uChoose.h"
 #include "editor/uEditName.h"
@@ -347,3 +348,9 @@ INSTANTIATE_TEST_SUITE_P(Ways, ProgramEndTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// A screen reader names every control of every paukmat window.
+TEST_F(TPaukmatTest, EveryControlOfEveryWindowHasAnAccessibleName) {
+    Start();
+    EXPECT_EQ(UnnamedControls().join(QLatin1Char('\n')).toStdString(), "");
+}

@@ -8,7 +8,8 @@ gtest_discover_tests(shell_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscre
 # cmake --install into a fresh prefix gives the tree a desktop needs.
 add_test(NAME shell.InstallTree
          COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-check
-                 -DSOURCE_DIR=${PAUK_SOURCE_DIR} -P ${CMAKE_CURRENT_SOURCE_DIR}/CheckInstall.cmake)
+                 -DSOURCE_DIR=${PAUK_SOURCE_DIR} -DPROBE=$<TARGET_FILE:paukmat_install_probe>
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/CheckInstall.cmake)
 
 # Without a display: one German line and exit code 2, for each program that is built.
 set(pauk_programs "")
@@ -19,3 +20,14 @@ foreach(program paukmat PaukQuiz PaukPult)
 endforeach()
 add_test(NAME shell.ProgramsWithoutDisplay
          COMMAND ${CMAKE_COMMAND} "-DPROGRAMS=${pauk_programs}" -P ${CMAKE_CURRENT_SOURCE_DIR}/CheckNoDisplay.cmake)
+
+# Run by the install check beside the installed programs, as an ordinary user.
+add_executable(paukmat_install_probe InstallProbe.cpp)
+target_link_libraries(paukmat_install_probe PRIVATE shell)
+
+# The AppStream metainfo is valid (offline: the screenshot addresses are not fetched).
+find_program(PAUK_APPSTREAMCLI appstreamcli)
+get_property(pauk_metainfo GLOBAL PROPERTY PAUK_METAINFO)
+if(PAUK_APPSTREAMCLI AND pauk_metainfo)
+  add_test(NAME shell.MetainfoValid COMMAND ${PAUK_APPSTREAMCLI} validate --no-net ${pauk_metainfo})
+endif()
