@@ -1,5 +1,7 @@
 #include "editor/uEditor.h"
 
+#include "editor/EditorPrint.h"
+#include "editor/EditorSpeech.h"
 #include "editor/ListBox.h"
 #include "editor/uChoose.h"
 #include "platform/Application.h"
@@ -154,6 +156,10 @@ void TfEditor::CreateMenu() {
 
     Lektionsdateispeichern1->setEnabled(false);
     Lektionsdateispeichernunter1->setEnabled(false);
+
+    // Additions at the ends of the Datei and Lektionen menus.
+    new TEditorPrint(*this);
+    new TEditorSpeech(*this);
 }
 
 void TfEditor::CreateControls() {

@@ -25,6 +25,7 @@ class QPlainTextEdit;
 class QStatusBar;
 class QTimer;
 class TShape;
+class TTrainerSpeech;
 
 class TfTrainer : public TForm, private TQuizDisplay, private TQuizSettings, public TQuizEngine {
     Q_OBJECT
@@ -92,6 +93,8 @@ public:
     QPlainTextEdit* memoBedeutungen = nullptr;
     TFileDialog OpenDialog1;
     QTimer* Timer1 = nullptr;
+    // Reading aloud: the last items of the Start menu (TrainerSpeech.h).
+    TTrainerSpeech* speech = nullptr;
 
 protected:
     void FormShow() override;
