@@ -58,7 +58,7 @@ TfDrucken::TfDrucken() : TForm(QStringLiteral("fDrucken")) {
     listLektionen = MakeChild<QListWidget>(client, "listLektionen");
     Place(listLektionen, 8, 26, 300, 150);
     label->setBuddy(listLektionen);
-    btnAlle = MakeChild<QPushButton>(client, "btnAlle", QStringLiteral("A&lle"));
+    btnAlle = MakeChild<QPushButton>(client, "btnAlle", QStringLiteral("Alle &wählen"));
     Place(btnAlle, 316, 26, 84, 25);
     radioArt = MakeChild<TRadioGroup>(client, "radioArt", QStringLiteral("Art:"), kKinds);
     Place(radioArt, 8, 184, 392, 89);

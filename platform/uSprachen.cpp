@@ -70,7 +70,9 @@ void TfSprachen::Execute(TForm* ownerForm, const std::string& file, std::functio
     owner = ownerForm;
     lessonFile = file;
     chosen = std::move(onChosen);
-    labelDatei->setText(QStringLiteral("Lektionsdatei: ") + App::DecodePath(file));
+    labelDatei->setText(labelDatei->fontMetrics().elidedText(
+        QStringLiteral("Lektionsdatei: ") + App::DecodePath(file), Qt::ElideMiddle, labelDatei->width()));
+    labelDatei->setToolTip(App::DecodePath(file));
     Fill();
     TSpeaker& speaker = Speech::Speaker();
     // The voices may become known while the dialog is open.

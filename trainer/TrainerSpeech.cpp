@@ -48,6 +48,8 @@ TTrainerSpeech::TTrainerSpeech(TfTrainer& owner) : QObject(&owner), trainer(owne
     });
     connect(&Speech::Speaker(), &TSpeaker::StateChanged, this,
             [this] { App::Guard([this] { UpdateItems(); }); });
+    // A new lesson choice (or file) resets the quiz, which sets the caption.
+    connect(&trainer, &QWidget::windowTitleChanged, this, [this] { App::Guard([this] { UpdateItems(); }); });
     UpdateItems();
 }
 
