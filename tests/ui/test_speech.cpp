@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <vector>
 
 TEST(Speech, TheVoiceOfTheSameNameOrElseOfTheSameLanguageSpeaks) {
     const QStringList voices{QStringLiteral("de_DE"), QStringLiteral("en_GB"), QStringLiteral("en_US"),
@@ -17,12 +19,13 @@ TEST(Speech, TheVoiceOfTheSameNameOrElseOfTheSameLanguageSpeaks) {
     const struct {
         const char* wanted;
         const char* voice;
-    } cases[] = {{"en_US", "en_US"}, {"en_GB", "en_GB"}, {"en", "en_GB"},  {"de_AT", "de_DE"},
+    } cases[] = {{"en_US", "en_US"}, {"en_GB", "en_GB"}, {"en", "en_GB"}, {"de_AT", "de_DE"},
                  {"pt_PT", "pt_BR"}, {"ja_JP", ""},      {"", ""}};
     for (const auto& c : cases)
         EXPECT_EQ(Speech::VoiceLanguageFor(voices, QString::fromLatin1(c.wanted)).toStdString(), c.voice)
             << c.wanted;
-    EXPECT_EQ(Speech::LanguageCaption(QStringLiteral("de_DE")).toStdString(), "Deutsch (Deutschland) – de_DE");
+    EXPECT_EQ(Speech::LanguageCaption(QStringLiteral("de_DE")).toStdString(),
+              "Deutsch (Deutschland) – de_DE");
 }
 
 // speech-dispatcher of its own for the test, in a private home, playing to libao's null device, so the
@@ -57,13 +60,31 @@ bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
     return condition();
 }
 
+// Puts the environment variables back when the test ends.
+class TSavedEnvironment {
+public:
+    TSavedEnvironment() {
+        for (const char* name : kNames)
+            saved.push_back(qgetenv(name));
+    }
+    ~TSavedEnvironment() {
+        for (size_t i = 0; i < std::size(kNames); ++i)
+            qputenv(kNames[i], saved[i]);
+    }
+
+private:
+    static constexpr const char* kNames[] = {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"};
+    std::vector<QByteArray> saved;
+};
+
 TEST(RealSpeech, SpeaksAGermanWord) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
+    const TSavedEnvironment environment;
     UsePrivateSpeechDispatcher(home);
     TSpeaker& speaker = Speech::Speaker();
     if (speaker.State() == TSpeechState::Missing)
-        GTEST_SKIP() << "no Qt TextToSpeech engine plugin (qt6-speech-speechd-plugin) is installed";
+        GTEST_SKIP() << "no speech engine: Qt TextToSpeech or its speech-dispatcher plugin is not installed";
 
     QElapsedTimer timer;
     timer.start();
