@@ -160,8 +160,8 @@ void TfDrucken::btnOKClick() {
 TEditorPrint::TEditorPrint(TfEditor& owner) : QObject(&owner), editor(owner) {
     setObjectName(QStringLiteral("EditorPrint"));
     QMenu* menu = editor.Datei1;
-    N3 = menu->addSeparator();
-    N3->setObjectName(QStringLiteral("N3"));
+    NDrucken1 = menu->addSeparator();
+    NDrucken1->setObjectName(QStringLiteral("NDrucken1"));
     Drucken1 = menu->addAction(QStringLiteral("&Drucken..."));
     Drucken1->setObjectName(QStringLiteral("Drucken1"));
     Drucken1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));

@@ -61,7 +61,7 @@ public:
     // The choice dialog, made at first use.
     TfDrucken* Dialog();
 
-    QAction* N3 = nullptr;
+    QAction* NDrucken1 = nullptr;
     QAction* Drucken1 = nullptr;
     QAction* Druckvorschau1 = nullptr;
 

@@ -14,8 +14,8 @@
 TEditorSpeech::TEditorSpeech(TfEditor& owner) : QObject(&owner), editor(owner) {
     setObjectName(QStringLiteral("EditorSpeech"));
     QMenu* menu = editor.Lektionen1;
-    N4 = menu->addSeparator();
-    N4->setObjectName(QStringLiteral("N4"));
+    NVorlesen1 = menu->addSeparator();
+    NVorlesen1->setObjectName(QStringLiteral("NVorlesen1"));
     Vorlesen1 = menu->addAction(QStringLiteral("Vo&rlesen"));
     Vorlesen1->setObjectName(QStringLiteral("Vorlesen1"));
     Vorlesen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));

@@ -19,7 +19,7 @@ public:
     // Enables the items as speech and the languages allow, with the reason as tooltip.
     void UpdateItems();
 
-    QAction* N4 = nullptr;
+    QAction* NVorlesen1 = nullptr;
     QAction* Vorlesen1 = nullptr;
     QAction* Sprachen1 = nullptr;
 

@@ -22,8 +22,8 @@ QAction* AddItem(QMenu* menu, const char* name, const QString& caption) {
 TTrainerSpeech::TTrainerSpeech(TfTrainer& owner) : QObject(&owner), trainer(owner) {
     setObjectName(QStringLiteral("TrainerSpeech"));
     QMenu* menu = trainer.Start1;
-    N4 = menu->addSeparator();
-    N4->setObjectName(QStringLiteral("N4"));
+    NVorlesen1 = menu->addSeparator();
+    NVorlesen1->setObjectName(QStringLiteral("NVorlesen1"));
     Vorlesen1 = AddItem(menu, "Vorlesen1", QStringLiteral("Vo&rlesen"));
     Vorlesen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     Automatischvorlesen1 = AddItem(menu, "Automatischvorlesen1", QStringLiteral("A&utomatisch vorlesen"));

@@ -30,7 +30,7 @@ public:
     // Enables the items as speech, the languages and the quiz allow, with the reason as tooltip.
     void UpdateItems();
 
-    QAction* N4 = nullptr;
+    QAction* NVorlesen1 = nullptr;
     QAction* Vorlesen1 = nullptr;
     QAction* Automatischvorlesen1 = nullptr;
     QAction* Sprachen1 = nullptr;

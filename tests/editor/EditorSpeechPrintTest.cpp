@@ -63,12 +63,12 @@ TEST_F(EditorSpeechPrint, TheItemsEndTheirMenusWithoutClashingLetterOrKey) {
     Start();
     const QStringList file = ObjectNames(fEditor->Datei1->actions());
     ASSERT_GE(file.size(), 3);
-    EXPECT_EQ(file.mid(file.size() - 3), (QStringList{"N3", "Drucken1", "Druckvorschau1"}));
+    EXPECT_EQ(file.mid(file.size() - 3), (QStringList{"NDrucken1", "Drucken1", "Druckvorschau1"}));
     EXPECT_EQ(Action("Drucken1")->text(), QStringLiteral("&Drucken..."));
     EXPECT_EQ(Action("Drucken1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
     EXPECT_EQ(Action("Druckvorschau1")->text(), QStringLiteral("Druckvo&rschau..."));
     const QStringList lessons = ObjectNames(fEditor->Lektionen1->actions());
-    EXPECT_EQ(lessons.mid(lessons.size() - 3), (QStringList{"N4", "Vorlesen1", "Sprachen1"}));
+    EXPECT_EQ(lessons.mid(lessons.size() - 3), (QStringList{"NVorlesen1", "Vorlesen1", "Sprachen1"}));
     EXPECT_EQ(Action("Vorlesen1")->text(), QStringLiteral("Vo&rlesen"));
     EXPECT_EQ(Action("Vorlesen1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
     EXPECT_EQ(Action("Sprachen1")->text(), QStringLiteral("&Sprachen..."));

@@ -326,6 +326,7 @@ TEST_F(TrainerSpeech, TheItemsFollowTheStartMenuWithoutClashingLetterOrKey) {
         ASSERT_GE(items.size(), 4);
         const QList<QAction*> last = items.mid(items.size() - 4);
         EXPECT_TRUE(last[0]->isSeparator());
+        EXPECT_EQ(last[0]->objectName(), QStringLiteral("NVorlesen1"));
         EXPECT_EQ(last[1]->objectName(), QStringLiteral("Vorlesen1"));
         EXPECT_EQ(last[1]->text(), QStringLiteral("Vo&rlesen"));
         EXPECT_EQ(last[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
