@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -94,6 +95,11 @@ int main(int argc, char** argv) {
         QTest::qWait(300);
         ok = Save(&preview, out, "vorschau.png") && ok;
         preview.close();
+        QPrintDialog dialog(&printer);
+        dialog.show();
+        QTest::qWait(200);
+        ok = Save(&dialog, out, "druckdialog.png") && ok;
+        dialog.close();
     }
     ReleasePaukPultWindows();
     return ok ? 0 : 1;

@@ -111,6 +111,17 @@ TEST_F(EditorSpeechPrint, ReadingAloudSaysTheSelectedEntrysWordAndThenItsMeaning
     EXPECT_TRUE(MessageTexts().isEmpty());
 }
 
+TEST_F(EditorSpeechPrint, AUnicodeLessonFileSpeaksItsScript) {
+    const std::string bytes = std::string(kUtf8Bom) + "Tiere\r\nсобака^Hund^пёс\r\n";
+    WriteFile(Path("sample.lek"), bytes);
+    TLanguageStore().Write(Path("sample.lek"), {"ru_RU", "de_DE"});
+    Start();
+    OpenSampleAndChoose(0, bytes);
+    ClickLine(fEditor->listVokabel, 0);
+    Action("Vorlesen1")->trigger();
+    EXPECT_EQ(speaker->Said(), (QStringList{QStringLiteral("ru_RU:собака"), QStringLiteral("de_DE:Hund")}));
+}
+
 TEST_F(EditorSpeechPrint, TheLanguageDialogWritesTheStoreTheTrainerReads) {
     Start();
     EXPECT_FALSE(Action("Sprachen1")->isEnabled()) << "no file";

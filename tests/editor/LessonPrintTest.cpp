@@ -124,17 +124,20 @@ TEST_F(LessonPrint, AThousandEntriesPaginateWholeWithHeaderAndFooterOnEveryPage)
             EXPECT_TRUE(pdf.pageTexts[page - 1].contains(Key(part, i)))
                 << part << i << " not on page " << page;
     }
-    const int perPage = 1000 / pdf.pages;
+    // Rows of one height fill every page alike; only the last may hold fewer.
+    const QRegularExpression wordKey(QStringLiteral("\\bw\\d{4}\\b"));
+    const int perPage = static_cast<int>(pdf.pageTexts[0].count(wordKey));
+    ASSERT_GT(perPage, 10);
+    EXPECT_EQ(pdf.pages, (1000 + perPage - 1) / perPage);
     for (int p = 0; p < pdf.pages; ++p) {
         const QString& text = pdf.pageTexts[p];
+        if (p + 1 < pdf.pages) {
+            EXPECT_EQ(text.count(wordKey), perPage) << "page " << p + 1;
+        }
         EXPECT_TRUE(text.contains(QStringLiteral("Große Lektion"))) << "page " << p + 1;
         EXPECT_TRUE(text.contains(QStringLiteral("/home/anna/vokabeln.lek"))) << "page " << p + 1;
         EXPECT_TRUE(text.contains(QStringLiteral("Vokabel")) && text.contains(QStringLiteral("Bemerkung")));
         EXPECT_TRUE(text.contains(QStringLiteral("Seite %1 von %2").arg(p + 1).arg(pdf.pages)));
-        // Pages are filled: only the last one may be short.
-        if (p + 1 < pdf.pages) {
-            EXPECT_GE(text.count(QStringLiteral("w")), perPage - 1) << "page " << p + 1;
-        }
     }
 }
 
