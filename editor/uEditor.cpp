@@ -1,6 +1,8 @@
 #include "editor/uEditor.h"
 
 #include "editor/EditorUndo.h"
+#include "editor/EditorPrint.h"
+#include "editor/EditorSpeech.h"
 #include "editor/ListBox.h"
 #include "editor/SaveTargets.h"
 #include "editor/uChoose.h"
@@ -157,6 +159,10 @@ void TfEditor::CreateMenu() {
 
     Lektionsdateispeichern1->setEnabled(false);
     Lektionsdateispeichernunter1->setEnabled(false);
+
+    // Additions at the ends of the Datei and Lektionen menus.
+    new TEditorPrint(*this);
+    new TEditorSpeech(*this);
 }
 
 void TfEditor::CreateControls() {

@@ -9,6 +9,8 @@ packages=(
   fonts-liberation fonts-dejavu-core
   shared-mime-info desktop-file-utils libglib2.0-bin appstream
   libacl1-dev acl
+  qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng
+  espeak-ng poppler-utils
 )
 
 missing=()

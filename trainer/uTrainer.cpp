@@ -8,6 +8,7 @@
 #include "trainer/QuizTexts.h"
 #include "trainer/SettingStore.h"
 #include "trainer/uAbfrageoptionen.h"
+#include "trainer/TrainerSpeech.h"
 #include "trainer/uChoose2.h"
 #include "trainer/uLexikon.h"
 #include "trainer/uSettings.h"
@@ -81,6 +82,7 @@ TfTrainer::TfTrainer(const TTrainerVariant& variant)
     setWindowTitle(QStringLiteral("Paukomat"));
     BuildMenu();
     BuildControls();
+    speech = new TTrainerSpeech(*this);
     ConnectHandlers();
     SetOuterSize(640, 460);
     CenterOnScreen();
@@ -231,7 +233,7 @@ void TfTrainer::BuildControls() {
 }
 
 void TfTrainer::ConnectHandlers() {
-    OnSignal(btnGo, &QPushButton::clicked, this, [this] { btnGoClick(); });
+    OnSignal(btnGo, &QPushButton::clicked, this, [this] { speech->AroundGo([this] { btnGoClick(); }); });
     OnSignal(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     OnSignal(Lektionsdateiffnen1, &QAction::triggered, this, [this] { Lektionsdateiffnen1Click(); });
     OnSignal(Lektionenauswhlen1, &QAction::triggered, this, [this] { Lektionenauswhlen1Click(); });

@@ -27,6 +27,7 @@ class QTimer;
 class TShape;
 class TSettingStore;
 class TfAbfrageoptionen;
+class TTrainerSpeech;
 
 class TfTrainer : public TForm, private TQuizDisplay, private TQuizSettings, public TQuizEngine {
     Q_OBJECT
@@ -102,6 +103,8 @@ public:
     QPlainTextEdit* memoBedeutungen = nullptr;
     TFileDialog OpenDialog1;
     QTimer* Timer1 = nullptr;
+    // Reading aloud: the last items of the Start menu (TrainerSpeech.h).
+    TTrainerSpeech* speech = nullptr;
 
 protected:
     void FormShow() override;

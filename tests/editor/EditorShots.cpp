@@ -2,6 +2,7 @@
 // a lesson chosen and an entry shown, the lesson dialog and the rename dialog as PNG files in OUTDIR.
 // Works under the offscreen platform and under xvfb-run; settings go to a temporary directory.
 
+#include "editor/EditorPrint.h"
 #include "editor/ListBox.h"
 #include "editor/PaukPultStart.h"
 #include "editor/uChoose.h"
@@ -13,6 +14,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -63,6 +68,39 @@ int main(int argc, char** argv) {
         fEditor->listVokabelClick();
     }
     ok = Save(fEditor, out, "editor.png") && ok;
+
+    // The menus with the reading and printing items, the print choice and the print preview.
+    for (QMenu* menu : {fEditor->Datei1, fEditor->Lektionen1}) {
+        menu->popup(fEditor->mapToGlobal(QPoint(0, 0)));
+        QTest::qWait(100);
+        ok = Save(menu, out, menu == fEditor->Datei1 ? "menu-datei.png" : "menu-lektionen.png") && ok;
+        menu->hide();
+    }
+    TfDrucken* choice = fEditor->findChild<TEditorPrint*>()->Dialog();
+    choice->Execute(fEditor, true);
+    QTest::qWait(100);
+    ok = Save(choice, out, "drucken.png") && ok;
+    choice->close();
+    {
+        TPrintJob job{
+            App::DecodePath(argv[1]), fEditor->editedLessons->GetEncoding(), {}, TPrintKind::FillInMeanings};
+        for (const auto& lesson : fEditor->editedLessons->GetLessons())
+            job.lessons.push_back(lesson.get());
+        QPrinter printer(QPrinter::HighResolution);
+        QPrintPreviewDialog preview(&printer);
+        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                         [&job](QPrinter* target) { PrintLessons(job, *target); });
+        preview.resize(800, 900);
+        preview.show();
+        QTest::qWait(300);
+        ok = Save(&preview, out, "vorschau.png") && ok;
+        preview.close();
+        QPrintDialog dialog(&printer);
+        dialog.show();
+        QTest::qWait(200);
+        ok = Save(&dialog, out, "druckdialog.png") && ok;
+        dialog.close();
+    }
     ReleasePaukPultWindows();
     return ok ? 0 : 1;
 }

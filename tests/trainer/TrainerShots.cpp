@@ -20,6 +20,12 @@
 #include <QTest>
 #include <cstdio>
 
+#include "platform/RecordingSpeaker.h"
+#include "platform/uSprachen.h"
+#include "trainer/TrainerSpeech.h"
+
+#include <QMenu>
+
 namespace {
 QString outputDir;
 
@@ -101,6 +107,13 @@ void Run(const QString& tempDir, bool quizProgram) {
     fAbfrageoptionen->chkAkzente->setChecked(true);
     Save(fAbfrageoptionen, (std::string("08_abfrageoptionen") + suffix).c_str());
     fAbfrageoptionen->close();
+    fTrainer->Start1->popup(fTrainer->mapToGlobal(QPoint(0, 0)));
+    QTest::qWait(100);
+    Save(fTrainer->Start1, (std::string("08_start_menu") + suffix).c_str());
+    fTrainer->Start1->hide();
+    fTrainer->speech->Sprachen1->trigger();
+    Save(&SprachenDialog(), (std::string("09_sprachen") + suffix).c_str());
+    SprachenDialog().close();
 }
 } // namespace
 
@@ -116,6 +129,9 @@ int main(int argc, char** argv) {
     QTemporaryDir temp;
     SetSettingsPathOverride(App::EncodePath(temp.path()) + "/vokabel.ini");
     App::SetProgramTitle(QStringLiteral("PaukQuiz"));
+    qputenv("XDG_DATA_HOME", temp.path().toLocal8Bit());
+    // Speech as on a machine with German, English and French voices, without speaking.
+    TRecordingSpeaker speaker({QStringLiteral("de_DE"), QStringLiteral("en_GB"), QStringLiteral("fr_FR")});
     Run(temp.path(), true);
     Run(temp.path(), false);
     return 0;

@@ -1,0 +1,198 @@
+#include "editor/EditorPrint.h"
+
+#include "editor/uEditor.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/QtText.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace {
+TPrintRunner installedRunner;
+
+void RunWithDialogs(const TPrintJob& job, bool preview) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    printer.setDocName(job.fileName);
+    if (preview) {
+        QPrintPreviewDialog dialog(&printer);
+        dialog.setObjectName(QStringLiteral("PrintPreviewDialog1"));
+        dialog.setWindowTitle(QStringLiteral("Druckvorschau"));
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                         [&job](QPrinter* target) { App::Guard([&] { PrintLessons(job, *target); }); });
+        dialog.resize(800, 900);
+        dialog.exec();
+        return;
+    }
+    QPrintDialog dialog(&printer);
+    dialog.setObjectName(QStringLiteral("PrintDialog1"));
+    dialog.setWindowTitle(QStringLiteral("Drucken"));
+    if (dialog.exec() == QDialog::Accepted)
+        PrintLessons(job, printer);
+}
+
+const QStringList kKinds{QStringLiteral("Wortliste (Vokabel, Bedeutungen, Bemerkung)"),
+                         QStringLiteral("Testblatt: Bedeutungen eintragen"),
+                         QStringLiteral("Testblatt: Vokabeln eintragen")};
+} // namespace
+
+void SetPrintRunner(TPrintRunner runner) {
+    installedRunner = std::move(runner);
+}
+
+TfDrucken::TfDrucken() : TForm(QStringLiteral("fDrucken")) {
+    UseDialogFrame(false);
+    setWindowTitle(QStringLiteral("Drucken"));
+    QWidget* client = Client();
+    auto* label = MakeChild<QLabel>(client, "labelLektionen", QStringLiteral("&Lektionen:"));
+    Place(label, 8, 8, 200, 17);
+    listLektionen = MakeChild<QListWidget>(client, "listLektionen");
+    Place(listLektionen, 8, 26, 300, 150);
+    label->setBuddy(listLektionen);
+    btnAlle = MakeChild<QPushButton>(client, "btnAlle", QStringLiteral("Alle &wählen"));
+    Place(btnAlle, 316, 26, 84, 25);
+    radioArt = MakeChild<TRadioGroup>(client, "radioArt", QStringLiteral("Art:"), kKinds);
+    Place(radioArt, 8, 184, 392, 89);
+    radioArt->SetItemIndex(0);
+    btnOK = MakeChild<QPushButton>(client, "btnOK", QStringLiteral("&OK"));
+    Place(btnOK, 244, 283, 75, 25);
+    btnCancel = MakeChild<QPushButton>(client, "btnCancel", QStringLiteral("&Abbrechen"));
+    Place(btnCancel, 325, 283, 75, 25);
+    SetDefaultButton(btnOK);
+    SetCancelButton(btnCancel);
+    connect(btnOK, &QPushButton::clicked, this, [this] { App::Guard([this] { btnOKClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { App::Guard([this] { btnCancelClick(); }); });
+    connect(btnAlle, &QPushButton::clicked, this, [this] { App::Guard([this] { btnAlleClick(); }); });
+    SetClientSize(408, 316);
+    CenterOnScreen();
+}
+
+void TfDrucken::Execute(TfEditor* owner, bool forPreview) {
+    editor = owner;
+    preview = forPreview;
+    setWindowTitle(preview ? QStringLiteral("Druckvorschau") : QStringLiteral("Drucken"));
+    listLektionen->clear();
+    if (!editor || !editor->editedLessons)
+        return;
+    const TLessons& lessons = *editor->editedLessons;
+    const int current = editor->IsLessonSelected() ? editor->CurrentLesson() : -1;
+    int index = 0;
+    for (const auto& lesson : lessons.GetLessons()) {
+        auto* item =
+            new QListWidgetItem(FromFileText(lesson->GetName(), lessons.GetEncoding()), listLektionen);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        // The lesson being edited, or every lesson when none is.
+        item->setCheckState(current < 0 || index == current ? Qt::Checked : Qt::Unchecked);
+        ++index;
+    }
+    if (current >= 0)
+        listLektionen->setCurrentRow(current);
+    show();
+    raise();
+    activateWindow();
+    listLektionen->setFocus();
+}
+
+void TfDrucken::FormShow() {
+    KeepAbove(editor);
+    if (editor)
+        editor->setEnabled(false);
+}
+
+void TfDrucken::FormClose() {
+    if (editor) {
+        editor->setEnabled(true);
+        editor->activateWindow();
+    }
+}
+
+void TfDrucken::btnAlleClick() {
+    for (int i = 0; i < listLektionen->count(); ++i)
+        listLektionen->item(i)->setCheckState(Qt::Checked);
+}
+
+void TfDrucken::btnCancelClick() {
+    close();
+}
+
+void TfDrucken::btnOKClick() {
+    if (!editor || !editor->editedLessons) {
+        close();
+        return;
+    }
+    const TLessons& lessons = *editor->editedLessons;
+    TPrintJob job;
+    job.encoding = lessons.GetEncoding();
+    job.fileName = editor->GetLessonFileName().empty() ? QStringLiteral("(neue Lektionsdatei)")
+                                                       : App::DecodePath(editor->GetLessonFileName());
+    for (int i = 0; i < listLektionen->count() && i < static_cast<int>(lessons.GetLessons().size()); ++i)
+        if (listLektionen->item(i)->checkState() == Qt::Checked)
+            job.lessons.push_back(lessons.GetLessons()[static_cast<size_t>(i)].get());
+    if (job.lessons.empty())
+        return; // nothing chosen: the dialog stays open
+    switch (radioArt->ItemIndex()) {
+    case 1:
+        job.kind = TPrintKind::FillInMeanings;
+        break;
+    case 2:
+        job.kind = TPrintKind::FillInWords;
+        break;
+    default:
+        job.kind = TPrintKind::WordList;
+        break;
+    }
+    close();
+    if (installedRunner)
+        installedRunner(job, preview);
+    else
+        RunWithDialogs(job, preview);
+}
+
+TEditorPrint::TEditorPrint(TfEditor& owner) : QObject(&owner), editor(owner) {
+    setObjectName(QStringLiteral("EditorPrint"));
+    QMenu* menu = editor.Datei1;
+    NDrucken1 = menu->addSeparator();
+    NDrucken1->setObjectName(QStringLiteral("NDrucken1"));
+    Drucken1 = menu->addAction(QStringLiteral("&Drucken..."));
+    Drucken1->setObjectName(QStringLiteral("Drucken1"));
+    Drucken1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    Druckvorschau1 = menu->addAction(QStringLiteral("Druckvo&rschau..."));
+    Druckvorschau1->setObjectName(QStringLiteral("Druckvorschau1"));
+    connect(Drucken1, &QAction::triggered, this, [this] { App::Guard([this] { Drucken1Click(); }); });
+    connect(Druckvorschau1, &QAction::triggered, this,
+            [this] { App::Guard([this] { Druckvorschau1Click(); }); });
+}
+
+TfDrucken* TEditorPrint::Dialog() {
+    if (!dialog) {
+        dialog = new TfDrucken;
+        connect(&editor, &QObject::destroyed, dialog, &QObject::deleteLater);
+    }
+    return dialog;
+}
+
+bool TEditorPrint::RefusedWithoutLessons() {
+    if (editor.editedLessons && !editor.editedLessons->GetLessons().empty())
+        return false;
+    Dialogs::ShowMessage(QStringLiteral("Es gibt keine Lektion zum Drucken."));
+    return true;
+}
+
+void TEditorPrint::Drucken1Click() {
+    if (!RefusedWithoutLessons())
+        Dialog()->Execute(&editor, false);
+}
+
+void TEditorPrint::Druckvorschau1Click() {
+    if (!RefusedWithoutLessons())
+        Dialog()->Execute(&editor, true);
+}

@@ -1,0 +1,103 @@
+#include "editor/EditorSpeech.h"
+
+#include "editor/ListBox.h"
+#include "editor/uEditor.h"
+#include "platform/Application.h"
+#include "platform/QtText.h"
+#include "platform/Speech.h"
+#include "platform/uSprachen.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+
+TEditorSpeech::TEditorSpeech(TfEditor& owner) : QObject(&owner), editor(owner) {
+    setObjectName(QStringLiteral("EditorSpeech"));
+    QMenu* menu = editor.Lektionen1;
+    NVorlesen1 = menu->addSeparator();
+    NVorlesen1->setObjectName(QStringLiteral("NVorlesen1"));
+    Vorlesen1 = menu->addAction(QStringLiteral("Vo&rlesen"));
+    Vorlesen1->setObjectName(QStringLiteral("Vorlesen1"));
+    Vorlesen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    Sprachen1 = menu->addAction(QStringLiteral("&Sprachen..."));
+    Sprachen1->setObjectName(QStringLiteral("Sprachen1"));
+    menu->setToolTipsVisible(true);
+    connect(Vorlesen1, &QAction::triggered, this, [this] { App::Guard([this] { Vorlesen1Click(); }); });
+    connect(Sprachen1, &QAction::triggered, this, [this] { App::Guard([this] { Sprachen1Click(); }); });
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+        App::Guard([this] {
+            Speech::Speaker().Start();
+            UpdateItems();
+        });
+    });
+    connect(&Speech::Speaker(), &TSpeaker::StateChanged, this,
+            [this] { App::Guard([this] { UpdateItems(); }); });
+    // Another file brings other languages; its name is in the caption.
+    connect(&editor, &QWidget::windowTitleChanged, this, [this] { App::Guard([this] { UpdateItems(); }); });
+    UpdateItems();
+}
+
+QString TEditorSpeech::VoiceFor(bool words, QString* reason) const {
+    const TLessonLanguages languages = LessonLanguages(editor.GetLessonFileName());
+    const QString wanted = QString::fromStdString(words ? languages.words : languages.meanings);
+    if (wanted.isEmpty()) {
+        if (reason)
+            *reason = Speech::ChooseLanguageHint();
+        return QString();
+    }
+    const TSpeaker& speaker = Speech::Speaker();
+    if (speaker.State() != TSpeechState::Ready)
+        return wanted;
+    const QString voice = Speech::VoiceLanguageFor(speaker.Languages(), wanted);
+    if (voice.isEmpty() && reason)
+        *reason = Speech::NoVoiceHint(wanted);
+    return voice;
+}
+
+void TEditorSpeech::UpdateItems() {
+    if (Speech::Speaker().State() == TSpeechState::Missing) {
+        for (QAction* item : {Vorlesen1, Sprachen1}) {
+            item->setEnabled(false);
+            item->setToolTip(Speech::InstallHint());
+        }
+        return;
+    }
+    Sprachen1->setEnabled(!editor.GetLessonFileName().empty());
+    Sprachen1->setToolTip(editor.GetLessonFileName().empty()
+                              ? QStringLiteral("Die Sprachen gelten für eine gespeicherte Lektionsdatei.")
+                              : QString());
+    // Either part alone is worth hearing; the item is off only when neither can be spoken.
+    QString reason;
+    const bool words = !VoiceFor(true, &reason).isEmpty();
+    const bool meanings = !VoiceFor(false, &reason).isEmpty();
+    Vorlesen1->setEnabled(words || meanings);
+    Vorlesen1->setToolTip(words && meanings ? QString() : reason);
+}
+
+void TEditorSpeech::Vorlesen1Click() {
+    if (!editor.IsLessonSelected() || !editor.editedLessons)
+        return;
+    const auto& lessons = editor.editedLessons->GetLessons();
+    const int lesson = editor.CurrentLesson();
+    const int line = editor.listVokabel->ItemIndex();
+    if (lesson < 0 || lesson >= static_cast<int>(lessons.size()))
+        return;
+    const auto& entries = lessons[static_cast<size_t>(lesson)]->GetEntries();
+    if (line < 0 || line >= static_cast<int>(entries.size()))
+        return;
+    const TVocabel& entry = *entries[static_cast<size_t>(line)];
+    const TEncoding encoding = editor.editedLessons->GetEncoding();
+    TSpeaker& speaker = Speech::Speaker();
+    speaker.Stop();
+    if (const QString voice = VoiceFor(true, nullptr); !voice.isEmpty())
+        speaker.Say(FromFileText(entry.GetWord(), encoding), voice);
+    if (const QString voice = VoiceFor(false, nullptr); !voice.isEmpty())
+        for (const std::string& meaning : entry.GetMeanings())
+            speaker.Say(FromFileText(meaning, encoding), voice);
+}
+
+void TEditorSpeech::Sprachen1Click() {
+    if (editor.GetLessonFileName().empty())
+        return;
+    SprachenDialog().Execute(&editor, editor.GetLessonFileName(), [this] { UpdateItems(); });
+}

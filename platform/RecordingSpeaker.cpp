@@ -1,0 +1,50 @@
+#include "platform/RecordingSpeaker.h"
+
+TRecordingSpeaker::TRecordingSpeaker(QStringList voiceLanguages) : languages(std::move(voiceLanguages)) {
+    if (languages.isEmpty())
+        state = TSpeechState::Missing;
+    Speech::SetSpeaker(this);
+}
+
+TRecordingSpeaker::~TRecordingSpeaker() {
+    if (&Speech::Speaker() == this)
+        Speech::SetSpeaker(nullptr);
+}
+
+void TRecordingSpeaker::Start() {
+    if (state != TSpeechState::NotStarted)
+        return;
+    ++starts;
+    state = TSpeechState::Starting;
+    if (!delayed)
+        FinishStart();
+    else
+        emit StateChanged();
+}
+
+void TRecordingSpeaker::FinishStart() {
+    SetState(TSpeechState::Ready);
+}
+
+void TRecordingSpeaker::SetState(TSpeechState value) {
+    state = value;
+    emit StateChanged();
+}
+
+void TRecordingSpeaker::Say(const QString& text, const QString& locale) {
+    Start();
+    if (state == TSpeechState::Missing || text.trimmed().isEmpty())
+        return;
+    spoken.push_back({text, locale, step});
+}
+
+void TRecordingSpeaker::Stop() {
+    ++stops;
+}
+
+QStringList TRecordingSpeaker::Said() const {
+    QStringList said;
+    for (const TSpokenText& s : spoken)
+        said.append(s.locale + QLatin1Char(':') + s.text);
+    return said;
+}

@@ -1,0 +1,108 @@
+// The speech interface: which voice speaks a language, and one smoke test of the real engine, which
+// is skipped (saying why) on a machine without speech-dispatcher or a German voice.
+
+#include "platform/Speech.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <vector>
+
+TEST(Speech, TheVoiceOfTheSameNameOrElseOfTheSameLanguageSpeaks) {
+    const QStringList voices{QStringLiteral("de_DE"), QStringLiteral("en_GB"), QStringLiteral("en_US"),
+                             QStringLiteral("pt_BR")};
+    const struct {
+        const char* wanted;
+        const char* voice;
+    } cases[] = {{"en_US", "en_US"}, {"en_GB", "en_GB"}, {"en", "en_GB"}, {"de_AT", "de_DE"},
+                 {"pt_PT", "pt_BR"}, {"ja_JP", ""},      {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Speech::VoiceLanguageFor(voices, QString::fromLatin1(c.wanted)).toStdString(), c.voice)
+            << c.wanted;
+    EXPECT_EQ(Speech::LanguageCaption(QStringLiteral("de_DE")).toStdString(),
+              "Deutsch (Deutschland) – de_DE");
+}
+
+// speech-dispatcher of its own for the test, in a private home, playing to libao's null device, so the
+// test neither needs a sound card nor meets a dispatcher of the user's session.
+void UsePrivateSpeechDispatcher(const QTemporaryDir& home) {
+    const QString config = home.filePath(QStringLiteral("config/speech-dispatcher"));
+    QDir().mkpath(config);
+    QDir().mkpath(home.filePath(QStringLiteral("run")));
+    QFile::setPermissions(home.filePath(QStringLiteral("run")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile system(QStringLiteral("/etc/speech-dispatcher/speechd.conf"));
+    QFile own(config + QStringLiteral("/speechd.conf"));
+    if (system.open(QIODevice::ReadOnly) && own.open(QIODevice::WriteOnly)) {
+        own.write(system.readAll());
+        own.write("\nAudioOutputMethod \"libao\"\n");
+    }
+    own.close();
+    QFile libao(home.filePath(QStringLiteral(".libao")));
+    if (libao.open(QIODevice::WriteOnly))
+        libao.write("default_driver=null\n");
+    libao.close();
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", home.filePath(QStringLiteral("run")).toLocal8Bit());
+}
+
+bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < milliseconds)
+        QTest::qWait(20);
+    return condition();
+}
+
+// Puts the environment variables back when the test ends.
+class TSavedEnvironment {
+public:
+    TSavedEnvironment() {
+        for (const char* name : kNames)
+            saved.push_back(qgetenv(name));
+    }
+    ~TSavedEnvironment() {
+        for (size_t i = 0; i < std::size(kNames); ++i)
+            qputenv(kNames[i], saved[i]);
+    }
+
+private:
+    static constexpr const char* kNames[] = {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"};
+    std::vector<QByteArray> saved;
+};
+
+TEST(RealSpeech, SpeaksAGermanWord) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const TSavedEnvironment environment;
+    UsePrivateSpeechDispatcher(home);
+    TSpeaker& speaker = Speech::Speaker();
+    if (speaker.State() == TSpeechState::Missing)
+        GTEST_SKIP() << "no speech engine: Qt TextToSpeech or its speech-dispatcher plugin is not installed";
+
+    QElapsedTimer timer;
+    timer.start();
+    speaker.Start();
+    EXPECT_LT(timer.elapsed(), 500) << "starting must not wait for speech-dispatcher";
+    EXPECT_EQ(speaker.State(), TSpeechState::Starting);
+    WaitFor([&] { return speaker.State() != TSpeechState::Starting; }, 20000);
+    if (speaker.State() == TSpeechState::Starting)
+        GTEST_SKIP() << "speech-dispatcher did not answer within 20 s";
+    if (speaker.State() == TSpeechState::Missing)
+        GTEST_SKIP() << "the speech engine could not connect to speech-dispatcher";
+    const QString voice = Speech::VoiceLanguageFor(speaker.Languages(), QStringLiteral("de_DE"));
+    if (voice.isEmpty())
+        GTEST_SKIP() << "no German voice (espeak-ng) among " << speaker.Languages().size() << " languages";
+
+    QSignalSpy finished(&speaker, &TSpeaker::Finished);
+    speaker.Say(QStringLiteral("Hund"), voice);
+    speaker.Say(QStringLiteral("Katze"), voice);
+    EXPECT_TRUE(WaitFor([&] { return finished.count() > 0; }, 20000)) << "the two words were not spoken";
+    RecordProperty("connect_ms", static_cast<int>(timer.elapsed()));
+}
