@@ -88,7 +88,8 @@ void TfChoose2::FormShow() {
         return;
     KeepAbove(fTrainer);
     fTrainer->setEnabled(false);
-    listFile->addItems(FromWin1252List(fTrainer->loadedLessons.GetNames()));
+    listFile->addItems(
+        FromFileTextList(fTrainer->loadedLessons.GetNames(), fTrainer->loadedLessons.GetEncoding()));
     labelFile->setText(QStringLiteral("Lektionen in Datei ") +
                        App::DecodePath(ExtractFileName(fTrainer->lessonFileName)) + QLatin1Char(':'));
     labelFile->adjustSize();
@@ -139,6 +140,7 @@ void TfChoose2::SpeedButton4Click() {
 void TfChoose2::btnOKClick() {
     if (fTrainer) {
         fTrainer->quizLesson = TVocabulary();
+        fTrainer->quizLesson.SetEncoding(fTrainer->loadedLessons.GetEncoding());
         const auto& lessons = fTrainer->loadedLessons.GetLessons();
         for (const int position : chosenIndexes) {
             if (position >= 0 && static_cast<size_t>(position) < lessons.size())
