@@ -32,8 +32,12 @@ struct TImportReport {
     int lessons = 0;
     int entries = 0;
     int skippedLines = 0;
-    // The first few reasons, German, UTF-8, each with its line number ("Zeile 7: kein Wort").
+    // The first few reasons, German, UTF-8, each with its line number ("Zeile 7: Kommentarzeile").
     std::vector<std::string> skipped;
+    // Entries whose text a lesson file cannot hold as it stood (a "^", a line break in a word), and
+    // the first few of them with their line numbers.
+    int changedEntries = 0;
+    std::vector<std::string> changed;
 };
 
 // How many skip reasons a report keeps.
@@ -56,12 +60,14 @@ void ExportLessons(const TLessons& lessons, const std::string& fileName, TExchan
 
 // The readers and writers on bytes, for the editor, the tests and the fuzz targets.
 // defaultLesson: UTF-8 name of the lesson for entries that name none.
-std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& defaultLesson, TImportReport& report);
+std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& defaultLesson,
+                                  TImportReport& report);
 std::unique_ptr<TLessons> ReadKvtml(std::string_view bytes, const std::string& defaultLesson,
                                     TImportReport& report);
 // separator: ';', ',' or '\t'.
 std::string WriteCsv(const TLessons& lessons, char separator);
-std::string WriteKvtml(const TLessons& lessons);
+// title: UTF-8 text of the document's title (the export takes the file's name).
+std::string WriteKvtml(const TLessons& lessons, const std::string& title);
 
 // A character that an encoding cannot hold, and where it stands.
 struct TEncodingProblem {
