@@ -94,7 +94,7 @@ TfChoose::~TfChoose() {
 
 void TfChoose::FillList() {
     if (fEditor && fEditor->editedLessons)
-        listLessons->SetItems(FromWin1252List(fEditor->editedLessons->GetNames()));
+        listLessons->SetItems(FromFileTextList(fEditor->editedLessons->GetNames(), fEditor->FileEncoding()));
     else
         listLessons->SetItems({});
 }
@@ -199,9 +199,9 @@ void TfChoose::btnLoadClick() {
     const std::string fileName = App::EncodePath(fEditor->OpenDialog1.FileName());
     auto lesson = std::make_unique<TVocabulary>();
     lesson->LoadFromFile(fileName);
-    // An empty name line would read back as a separator and the lesson would be lost on the next save.
-    if (lesson->GetName().empty())
-        lesson->SetName(NameForUnnamedLesson(fileName));
+    // Names an unnamed lesson and fits its text to the file's encoding, or declines to insert it.
+    if (!fEditor->FitLessonToFile(*lesson, fileName))
+        return;
     fEditor->editedLessons->AddLesson(std::move(lesson));
     FillList();
     fEditor->SetSaved(false);
@@ -216,7 +216,9 @@ void TfChoose::btnSaveClick() {
         return;
     if (!fEditor->SaveDialog1.Execute())
         return;
-    lessons[static_cast<size_t>(line)]->SaveToFile(App::EncodePath(fEditor->SaveDialog1.FileName()));
+    TVocabulary& lesson = *lessons[static_cast<size_t>(line)];
+    lesson.SetEncoding(fEditor->editedLessons->GetEncoding()); // written as the file it belongs to
+    lesson.SaveToFile(App::EncodePath(fEditor->SaveDialog1.FileName()));
 }
 
 void TfChoose::btnCancelClick() {

@@ -1,5 +1,6 @@
 // editor_shots LESSONFILE OUTDIR: starts PaukPult's windows with a lesson file and saves the editor with
-// a lesson chosen and an entry shown, the lesson dialog and the rename dialog as PNG files in OUTDIR.
+// a lesson chosen and an entry shown, the lesson dialog, the rename dialog and the Datei menu as PNG
+// files in OUTDIR.
 // Works under the offscreen platform and under xvfb-run; settings go to a temporary directory.
 
 #include "editor/ListBox.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -63,6 +65,11 @@ int main(int argc, char** argv) {
         fEditor->listVokabelClick();
     }
     ok = Save(fEditor, out, "editor.png") && ok;
+
+    fEditor->Datei1->popup(fEditor->mapToGlobal(QPoint(0, 0)));
+    QTest::qWait(100);
+    ok = Save(fEditor->Datei1, out, "editor-datei-menu.png") && ok;
+    fEditor->Datei1->close();
     ReleasePaukPultWindows();
     return ok ? 0 : 1;
 }

@@ -47,6 +47,9 @@ struct TJudgeCase {
     const char* typed;
     bool right;
 };
+void PrintTo(const TJudgeCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class UnicodeJudging : public UnicodeQuiz, public ::testing::WithParamInterface<TJudgeCase> {};
 
