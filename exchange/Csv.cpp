@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <optional>
 
 using namespace Exchange;
@@ -35,7 +36,13 @@ std::string_view Trim(std::string_view text) {
 // One record of fields. Quoted fields may hold separators, doubled quotes and line breaks; a record
 // ends at CR LF, LF or CR outside quotes.
 struct TRecord {
-    std::vector<std::string> fields;
+    // Unquoted fields are views of the text; quoted ones, which the reading changes, of buffers
+    // reused from record to record.
+    std::vector<std::string_view> fields;
+    std::vector<std::string> buffers;
+    std::vector<char> inBuffer;
+    // The field may hold what a lesson file cannot ("^", NUL, a line break): quoted fields always count.
+    std::vector<char> unfit;
     int line = 0;        // where it starts, 1-based
     bool quoted = false; // its first field was quoted (so it is no comment line)
 };
@@ -44,19 +51,32 @@ class TRecordReader {
 public:
     // lenient: a quote that is never closed takes the rest of the text instead of failing.
     TRecordReader(std::string_view text, size_t at, int line, char separator, bool lenient = false)
-        : text(text), at(at), line(line), separator(separator), lenient(lenient) {}
+        : text(text), at(at), line(line), separator(separator), lenient(lenient) {
+        // 2 ends an unquoted field, 1 marks a byte a lesson file cannot hold in one.
+        stops['^'] = stops[0] = 1;
+        stops[static_cast<unsigned char>(separator)] = stops['\r'] = stops['\n'] = 2;
+    }
 
     bool AtEnd() const { return at >= text.size(); }
 
     // Reads the next record; throws EExchangeError for a quote that is never closed.
     void Next(TRecord& record) {
-        record.fields.clear();
         record.line = line;
         record.quoted = at < text.size() && text[at] == '"';
-        std::string field;
+        size_t count = 0;
         while (true) {
+            if (count == record.fields.size()) {
+                record.fields.emplace_back();
+                record.buffers.emplace_back();
+                record.inBuffer.push_back(false);
+                record.unfit.push_back(false);
+            }
+            const size_t index = count++;
+            record.inBuffer[index] = at < text.size() && text[at] == '"';
+            record.unfit[index] = record.inBuffer[index];
+            std::string& field = record.buffers[index];
             field.clear();
-            if (at < text.size() && text[at] == '"') {
+            if (record.inBuffer[index]) {
                 const int opened = line;
                 ++at;
                 while (true) {
@@ -83,11 +103,21 @@ public:
             }
             // Unquoted text, or what follows a closing quote up to the separator, as it stands.
             size_t end = at;
-            while (end < text.size() && text[end] != separator && text[end] != '\r' && text[end] != '\n')
-                ++end;
-            field.append(text.substr(at, end - at));
+            const char* const data = text.data();
+            const size_t size = text.size();
+            bool unfit = false;
+            for (; end < size; ++end) {
+                const unsigned char stop = stops[static_cast<unsigned char>(data[end])];
+                if (stop == 2)
+                    break;
+                unfit = unfit || stop == 1;
+            }
+            record.unfit[index] = record.unfit[index] || unfit;
+            if (record.inBuffer[index])
+                field.append(text.substr(at, end - at));
+            else
+                record.fields[index] = text.substr(at, end - at);
             at = end;
-            record.fields.push_back(field);
             if (at < text.size() && text[at] == separator) {
                 ++at;
                 continue;
@@ -99,6 +129,10 @@ public:
                 ++at;
                 ++line;
             }
+            record.fields.resize(count);
+            for (size_t i = 0; i < count; ++i)
+                if (record.inBuffer[i])
+                    record.fields[i] = record.buffers[i];
             return;
         }
     }
@@ -108,7 +142,7 @@ private:
     void AppendCounting(std::string& field, std::string_view part) {
         size_t from = 0;
         while (true) {
-            const size_t end = part.find_first_of("\r\n", from);
+            const size_t end = FindLineBreak(part, from);
             if (end == std::string_view::npos) {
                 field.append(part.substr(from));
                 return;
@@ -127,11 +161,12 @@ private:
     int line;
     char separator;
     bool lenient;
+    unsigned char stops[256] = {};
 };
 
 bool IsEmpty(const TRecord& record) {
     return std::all_of(record.fields.begin(), record.fields.end(),
-                       [](const std::string& f) { return f.empty(); });
+                       [](std::string_view f) { return f.empty(); });
 }
 
 bool IsComment(const TRecord& record) {
@@ -201,7 +236,7 @@ struct TLayout {
 // Reads the header lines at the top ("#key:value"); returns where the records begin.
 size_t ReadHeaders(std::string_view text, size_t at, int& line, TLayout& layout, TImportBuilder& builder) {
     while (at < text.size() && text[at] == '#') {
-        size_t end = text.find_first_of("\r\n", at);
+        size_t end = FindLineBreak(text, at);
         if (end == std::string_view::npos)
             end = text.size();
         const std::string_view header = text.substr(at + 1, end - at - 1);
@@ -260,7 +295,7 @@ struct TColumns {
     int word = 0, meanings = 1, remark = 2, lesson = 3;
 };
 
-bool IsHeaderRow(const std::vector<std::string>& fields) {
+bool IsHeaderRow(const std::vector<std::string_view>& fields) {
     if (fields.size() < 2)
         return false;
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -275,7 +310,7 @@ bool IsHeaderRow(const std::vector<std::string>& fields) {
 
 // Columns by the names of Anki's "#columns" header where they are ours; else the first columns that
 // are no notetype, tags, guid or deck column, in order.
-TColumns Arrange(const TLayout& layout, const std::vector<std::string>& names) {
+TColumns Arrange(const TLayout& layout, const std::vector<std::string_view>& names) {
     TColumns columns;
     if (!names.empty()) {
         columns = {-1, -1, -1, -1};
@@ -385,9 +420,8 @@ std::string PlainText(std::string_view html) {
     return out;
 }
 
-const std::string& FieldAt(const std::vector<std::string>& fields, int index) {
-    static const std::string empty;
-    return index >= 0 && static_cast<size_t>(index) < fields.size() ? fields[index] : empty;
+std::string_view FieldAt(const std::vector<std::string_view>& fields, int index) {
+    return index >= 0 && static_cast<size_t>(index) < fields.size() ? fields[index] : std::string_view();
 }
 
 // Anki names a deck below another "Ober::Unter".
@@ -404,15 +438,19 @@ std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& def
     report = TImportReport();
     // The text as UTF-8: a file with the byte order mark is UTF-8, one without is UTF-8 when it is
     // valid UTF-8 and Windows-1252 otherwise.
-    std::string text;
-    if (bytes.substr(0, kBom.size()) == kBom) {
-        text.reserve(bytes.size());
-        AppendValidUtf8(text, bytes.substr(kBom.size()));
-    } else if (IsValidUtf8(bytes)) {
-        text.assign(bytes);
-    } else {
-        text.reserve(bytes.size() + bytes.size() / 8);
-        AppendWin1252AsUtf8(text, bytes);
+    std::string converted;
+    std::string_view text = bytes;
+    if (text.substr(0, kBom.size()) == kBom)
+        text.remove_prefix(kBom.size());
+    if (!IsValidUtf8(text)) {
+        if (text.size() != bytes.size()) {
+            converted.reserve(text.size());
+            AppendValidUtf8(converted, text);
+        } else {
+            converted.reserve(text.size() + text.size() / 8);
+            AppendWin1252AsUtf8(converted, text);
+        }
+        text = converted;
     }
 
     TImportBuilder builder(report, defaultLesson);
@@ -421,18 +459,20 @@ std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& def
     const size_t start = ReadHeaders(text, 0, line, layout, builder);
     const char separator = layout.separator ? *layout.separator : DetectSeparator(text, start, line);
 
-    std::vector<std::string> names;
+    TRecord namesRecord;
     if (!layout.columnNames.empty()) {
-        TRecordReader reader(layout.columnNames[0], 0, 0, separator);
-        TRecord record;
-        reader.Next(record);
-        names = record.fields;
+        TRecordReader reader(layout.columnNames[0], 0, 0, separator, true);
+        reader.Next(namesRecord);
     }
+    const std::vector<std::string_view>& names = namesRecord.fields;
 
     TRecordReader reader(text, start, line, separator);
     TRecord record;
     bool first = true;
     TColumns columns = Arrange(layout, names);
+    // Buffers reused from record to record: a large file makes no garbage per field.
+    std::string html[4];
+    std::string word, meaning, remark, lessonName;
     while (!reader.AtEnd()) {
         reader.Next(record);
         if (IsEmpty(record))
@@ -448,31 +488,47 @@ std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& def
                 continue;
             }
         }
-        auto text = [&](int column) -> std::string {
-            const std::string& field = FieldAt(record.fields, column);
-            return layout.html ? PlainText(field) : field;
+        auto text = [&](int column, int slot) -> std::string_view {
+            const std::string_view field = FieldAt(record.fields, column);
+            if (!layout.html)
+                return field;
+            html[slot] = PlainText(field);
+            return html[slot];
         };
-        const std::string word = builder.Field(text(columns.word));
-        const std::string meanings = text(columns.meanings);
-        const std::string remark = builder.Field(text(columns.remark));
-        std::string lessonName = builder.Field(text(columns.lesson), true);
+        // Fields that hold nothing a lesson file cannot are taken as they are, without a second look.
+        const auto fit = [&](int column) {
+            return !layout.html && (column < 0 || static_cast<size_t>(column) >= record.fields.size() ||
+                                    !record.unfit[static_cast<size_t>(column)]);
+        };
+        const auto field = [&](int column, int slot, std::string& into, bool caretAllowed = false) {
+            if (fit(column))
+                into.assign(FieldAt(record.fields, column));
+            else
+                builder.FieldInto(text(column, slot), into, caretAllowed);
+        };
+        field(columns.word, 0, word);
+        field(columns.remark, 2, remark);
+        field(columns.lesson, 3, lessonName, true);
         if (layout.deckColumn >= 0)
             lessonName = DeckName(lessonName);
         auto entry = std::make_shared<TVocabel>();
         entry->SetWord(word);
-        builder.AddMeanings(*entry, meanings, layout.html);
+        if (fit(columns.meanings)) {
+            meaning.assign(FieldAt(record.fields, columns.meanings));
+            entry->AddMeaning(meaning);
+        } else {
+            builder.AddMeanings(*entry, text(columns.meanings, 1), layout.html);
+        }
         entry->SetRemark(remark);
         if (word.empty() && entry->GetMeanings().empty()) {
             // A record naming only its lesson carries a lesson without entries.
-            if (remark.empty() && !lessonName.empty()) {
+            if (remark.empty() && !lessonName.empty())
                 builder.Lesson(lessonName);
-                builder.EndEntry(record.line);
-            } else {
+            else
                 builder.Skip(record.line, remark.empty()
                                               ? "weder Vokabel noch Bedeutung"
                                               : "nur eine Bemerkung, weder Vokabel noch Bedeutung");
-                builder.EndEntry(record.line);
-            }
+            builder.EndEntry(record.line);
             continue;
         }
         builder.Lesson(lessonName).AddEntry(std::move(entry));
@@ -486,83 +542,142 @@ std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& def
 
 namespace {
 
-// Appends text as one CSV field, quoted where it must be: when it holds the separator, a quote or a
-// line break, or, in the first column, begins with "#" (a comment line otherwise) or is empty in a
-// record that would else read as an empty line.
-void AppendField(std::string& out, std::string_view text, char separator, bool first) {
-    const bool quote =
-        text.find_first_of(std::string{separator, '"', '\r', '\n'}) != std::string_view::npos ||
-        (first && !text.empty() && text[0] == '#');
-    if (!quote) {
-        out.append(text);
-        return;
+// The output text, written through a cursor into memory grown ahead: appending millions of short
+// fields through std::string's own growth would cost more than the conversion itself.
+class TCsvOut {
+public:
+    TCsvOut(size_t expected, char separator, bool utf8) : utf8(utf8) {
+        data.resize(expected + 64);
+        for (const char ch : {separator, '"', '\r', '\n'})
+            special[static_cast<unsigned char>(ch)] = true;
     }
-    out += '"';
-    for (const char ch : text) {
-        if (ch == '"')
-            out += '"';
-        out += ch;
+
+    void Put(char ch) {
+        Room(1);
+        data[used++] = ch;
     }
-    out += '"';
-}
+    void Put(std::string_view text) {
+        Room(text.size());
+        std::memcpy(data.data() + used, text.data(), text.size());
+        used += text.size();
+    }
+
+    size_t Mark() const { return used; }
+
+    // Appends text in UTF-8, converting it from Windows-1252 unless utf8; notes a character that
+    // makes quotes necessary.
+    void Text(std::string_view text) {
+        Room(text.size() * (utf8 ? 1 : 3));
+        char* p = data.data() + used;
+        bool found = false;
+        for (const char ch : text) {
+            const auto byte = static_cast<unsigned char>(ch);
+            found |= special[byte];
+            if (utf8 || byte < 0x80) {
+                *p++ = ch;
+            } else {
+                const TUtf8Bytes& bytes = Win1252Utf8(byte);
+                for (int k = 0; k < bytes.length; ++k)
+                    *p++ = bytes.bytes[k];
+            }
+        }
+        used = static_cast<size_t>(p - data.data());
+        needsQuotes = needsQuotes || found;
+    }
+    void LineInField() {
+        Put('\n');
+        needsQuotes = true;
+    }
+
+    // Ends the field begun at start, quoting it where it must be: when it holds the separator, a
+    // quote or a line break, or, in the first column, begins with "#" (a comment line otherwise).
+    void EndField(size_t start, bool first) {
+        const bool comment = first && start < used && data[start] == '#';
+        if (!needsQuotes && !comment)
+            return;
+        needsQuotes = false;
+        field.assign(data, start, used - start);
+        used = start;
+        Put('"');
+        for (const char ch : field) {
+            if (ch == '"')
+                Put('"');
+            Put(ch);
+        }
+        Put('"');
+    }
+
+    std::string Take() {
+        data.resize(used);
+        return std::move(data);
+    }
+
+private:
+    void Room(size_t more) {
+        if (used + more > data.size())
+            data.resize(std::max(data.size() * 2, used + more));
+    }
+
+    std::string data;
+    std::string field;
+    size_t used = 0;
+    bool utf8;
+    bool special[256] = {};
+    bool needsQuotes = false;
+};
 
 } // namespace
 
 std::string WriteCsv(const TLessons& lessons, char separator) {
     const bool utf8 = lessons.GetEncoding() == TEncoding::Utf8;
-    std::string out;
+    // A guess from the numbers of entries, without a pass over them; the output grows beyond it.
     size_t size = 64;
     for (const auto& lesson : lessons.GetLessons())
-        for (const auto& entry : lesson->GetEntries())
-            size += entry->GetWord().size() + entry->GetRemark().size() + lesson->GetName().size() + 8 +
-                    entry->GetMeanings().size() * 8;
-    out.reserve(size + size / 4);
-    out += kBom;
+        size += (lesson->GetEntries().size() + 1) * (lesson->GetName().size() + 40);
+    TCsvOut out(size, separator, utf8);
+    out.Put(kBom);
     const char* const names[] = {"Vokabel", "Bedeutungen", "Bemerkung", "Lektion"};
     for (int i = 0; i < 4; ++i) {
         if (i > 0)
-            out += separator;
-        out += names[i];
+            out.Put(separator);
+        out.Put(names[i]);
     }
-    out += "\r\n";
+    out.Put("\r\n");
 
-    std::string field;
-    const auto put = [&](std::string_view text, bool first) {
-        if (utf8) {
-            AppendField(out, text, separator, first);
-        } else {
-            field.clear();
-            AppendWin1252AsUtf8(field, text);
-            AppendField(out, field, separator, first);
-        }
-    };
-    std::string meanings;
     for (const auto& lesson : lessons.GetLessons()) {
         const std::string& name = lesson->GetName();
         if (lesson->GetEntries().empty()) {
-            out += separator;
-            out += separator;
-            out += separator;
-            put(name, false);
-            out += "\r\n";
+            out.Put(std::string(3, separator));
+            const size_t start = out.Mark();
+            out.Text(name);
+            out.EndField(start, false);
+            out.Put("\r\n");
             continue;
         }
         for (const auto& entry : lesson->GetEntries()) {
-            put(entry->GetWord(), true);
-            out += separator;
-            meanings.clear();
+            size_t start = out.Mark();
+            out.Text(entry->GetWord());
+            out.EndField(start, true);
+            out.Put(separator);
+            start = out.Mark();
+            bool more = false;
             for (const auto& meaning : entry->GetMeanings()) {
-                if (!meanings.empty())
-                    meanings += '\n';
-                meanings += meaning;
+                if (more)
+                    out.LineInField();
+                out.Text(meaning);
+                more = true;
             }
-            put(meanings, false);
-            out += separator;
-            put(entry->GetRemark(), false);
-            out += separator;
-            put(name, false);
-            out += "\r\n";
+            out.EndField(start, false);
+            out.Put(separator);
+            start = out.Mark();
+            out.Text(entry->GetRemark());
+            out.EndField(start, false);
+            out.Put(separator);
+            start = out.Mark();
+            out.Text(name);
+            out.EndField(start, false);
+            out.Put("\r\n");
         }
     }
-    return out;
+    return out.Take();
 }

@@ -7,11 +7,14 @@
 #include "platform/Win1252.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace Exchange {
@@ -22,12 +25,15 @@ TImportBuilder::TImportBuilder(TImportReport& report, std::string defaultLesson)
 
 TVocabulary& TImportBuilder::Lesson(const std::string& name) {
     const std::string& key = name.empty() ? defaultLesson : name;
+    // Entries of one lesson mostly follow each other.
+    if (last && last->GetName() == key)
+        return *last;
     const auto found = byName.find(key);
     if (found != byName.end())
-        return *found->second;
+        return *(last = found->second);
     TVocabulary& made = NewLesson(key);
     byName.emplace(key, &made);
-    return made;
+    return *(last = &made);
 }
 
 TVocabulary& TImportBuilder::NewLesson(const std::string& name) {
@@ -41,8 +47,26 @@ TVocabulary& TImportBuilder::NewLesson(const std::string& name) {
 
 std::string TImportBuilder::Field(std::string_view text, bool caretAllowed) {
     std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
+    FieldInto(text, out, caretAllowed);
+    return out;
+}
+
+void TImportBuilder::FieldInto(std::string_view text, std::string& out, bool caretAllowed) {
+    // The bytes a lesson file cannot hold in a field: CR, LF, NUL, and "^" (1) outside lesson names.
+    static constexpr auto kUnfit = [] {
+        std::array<unsigned char, 256> table{};
+        table['\r'] = table['\n'] = table['\0'] = 2;
+        table['^'] = 1;
+        return table;
+    }();
+    const unsigned char stop = caretAllowed ? 2 : 1;
+    out.clear();
+    size_t i = 0;
+    for (; i < text.size(); ++i)
+        if (kUnfit[static_cast<unsigned char>(text[i])] >= stop)
+            break;
+    out.append(text.substr(0, i));
+    for (; i < text.size(); ++i) {
         const char ch = text[i];
         if (ch == '\r' || ch == '\n') {
             if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
@@ -55,13 +79,12 @@ std::string TImportBuilder::Field(std::string_view text, bool caretAllowed) {
             out += ch;
         }
     }
-    return out;
 }
 
 void TImportBuilder::AddMeanings(TVocabel& entry, std::string_view text, bool trim) {
     size_t from = 0;
     while (from <= text.size()) {
-        size_t to = text.find_first_of("\r\n", from);
+        size_t to = FindLineBreak(text, from);
         if (to == std::string_view::npos)
             to = text.size();
         std::string_view piece = text.substr(from, to - from);
@@ -71,7 +94,8 @@ void TImportBuilder::AddMeanings(TVocabel& entry, std::string_view text, bool tr
             while (!piece.empty() && (piece.back() == ' ' || piece.back() == '\t'))
                 piece.remove_suffix(1);
         }
-        entry.AddMeaning(Field(piece));
+        FieldInto(piece, meaning);
+        entry.AddMeaning(meaning);
         if (to < text.size() && text[to] == '\r' && to + 1 < text.size() && text[to + 1] == '\n')
             ++to;
         from = to + 1;
@@ -120,21 +144,59 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
-std::string ReadFileBytes(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    std::string bytes;
-    if (in) {
-        in.seekg(0, std::ios::end);
-        const auto size = in.tellg();
-        in.seekg(0, std::ios::beg);
-        if (size > 0)
-            bytes.reserve(static_cast<size_t>(size));
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// A file's bytes, mapped where the file allows it (a large file is then neither copied nor held
+// twice), read otherwise (pipes, special files).
+class TFileBytes {
+public:
+    explicit TFileBytes(const std::string& fileName) : fileName(fileName) {
+        const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            Fail();
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+            void* at = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (at != MAP_FAILED) {
+                mapped = at;
+                mappedSize = static_cast<size_t>(info.st_size);
+                ::close(fd);
+                return;
+            }
+        }
+        char buffer[1 << 16];
+        while (true) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                ::close(fd);
+                Fail();
+            }
+            if (got == 0)
+                break;
+            read.append(buffer, static_cast<size_t>(got));
+        }
+        ::close(fd);
     }
-    if (!in && !in.eof())
-        throw EExchangeError("Die Datei " + fileName + " kann nicht gelesen werden");
-    return bytes;
-}
+    TFileBytes(const TFileBytes&) = delete;
+    TFileBytes& operator=(const TFileBytes&) = delete;
+    ~TFileBytes() {
+        if (mapped)
+            ::munmap(mapped, mappedSize);
+    }
+
+    std::string_view Bytes() const {
+        return mapped ? std::string_view(static_cast<const char*>(mapped), mappedSize)
+                      : std::string_view(read);
+    }
+
+private:
+    [[noreturn]] void Fail() { throw EExchangeError("Die Datei " + fileName + " kann nicht gelesen werden"); }
+
+    std::string fileName;
+    void* mapped = nullptr;
+    size_t mappedSize = 0;
+    std::string read;
+};
 
 // The UTF-8 text of a platform error: its pattern is Windows-1252 like all model text.
 std::string PlatformText(const EPlatformError& error) {
@@ -240,11 +302,11 @@ std::unique_ptr<TLessons> ImportLessons(const std::string& fileName, TExchangeFo
             report.entries += static_cast<int>(lesson->GetEntries().size());
         return lessons;
     }
-    const std::string bytes = ReadFileBytes(fileName);
+    const TFileBytes file(fileName);
     const std::string name = BaseNameUtf8(fileName);
     if (format == TExchangeFormat::Kvtml)
-        return ReadKvtml(bytes, name, report);
-    return ReadCsv(bytes, name, report);
+        return ReadKvtml(file.Bytes(), name, report);
+    return ReadCsv(file.Bytes(), name, report);
 }
 
 void ExportLessons(const TLessons& lessons, const std::string& fileName, TExchangeFormat format) {

@@ -23,6 +23,8 @@ public:
     // A lesson name, word or remark as a lesson file can hold it: line breaks become blanks, "^" and
     // NUL are dropped (NUL would end the file's text, "^" separates the fields of an entry line).
     std::string Field(std::string_view text, bool caretAllowed = false);
+    // The same into out, whose memory is reused.
+    void FieldInto(std::string_view text, std::string& out, bool caretAllowed = false);
     // Adds one meaning per line of text; with trim, blanks around each are removed.
     void AddMeanings(TVocabel& entry, std::string_view text, bool trim = false);
 
@@ -37,6 +39,8 @@ private:
     std::string defaultLesson;
     std::unique_ptr<TLessons> lessons;
     std::unordered_map<std::string, TVocabulary*> byName;
+    TVocabulary* last = nullptr;
+    std::string meaning;
     bool droppedCaret = false;
     bool joinedLines = false;
 };

@@ -2,6 +2,9 @@
 
 #include "platform/Win1252.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace Exchange {
 
 char32_t NextCodePoint(std::string_view text, size_t& at) {
@@ -78,16 +81,35 @@ size_t ValidLength(std::string_view text, size_t at) {
 } // namespace
 
 bool IsValidUtf8(std::string_view text) {
-    for (size_t at = 0; at < text.size();) {
-        // ASCII runs are the bulk of any file.
-        if (static_cast<unsigned char>(text[at]) < 0x80) {
-            ++at;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    while (p < end) {
+        // ASCII eight bytes at a time, up to the first byte that is not.
+        if (end - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            const uint64_t high = word & 0x8080808080808080ULL;
+            if (high == 0) {
+                p += 8;
+                continue;
+            }
+            p += __builtin_ctzll(high) / 8;
+        }
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            ++p;
             continue;
         }
+        // Two-byte sequences (umlauts, Cyrillic, Greek) without the general decoder.
+        if (lead >= 0xC2 && lead <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+            p += 2;
+            continue;
+        }
+        const size_t at = static_cast<size_t>(reinterpret_cast<const char*>(p) - text.data());
         const size_t length = ValidLength(text, at);
         if (length == 0)
             return false;
-        at += length;
+        p += length;
     }
     return true;
 }
@@ -111,14 +133,31 @@ void AppendValidUtf8(std::string& out, std::string_view text) {
     out.append(text.substr(run));
 }
 
-void AppendWin1252AsUtf8(std::string& out, std::string_view text) {
-    for (const char ch : text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte < 0x80)
-            out += ch;
-        else
-            AppendUtf8(out, Win1252ToUnicode(byte));
+const std::array<TUtf8Bytes, 256> kWin1252Utf8 = [] {
+    std::array<TUtf8Bytes, 256> table{};
+    for (int i = 0; i < 256; ++i) {
+        std::string utf8;
+        AppendUtf8(utf8, Win1252ToUnicode(static_cast<unsigned char>(i)));
+        table[i].length = static_cast<unsigned char>(utf8.size());
+        for (size_t k = 0; k < utf8.size(); ++k)
+            table[i].bytes[k] = utf8[k];
     }
+    return table;
+}();
+
+void AppendWin1252AsUtf8(std::string& out, std::string_view text) {
+    // ASCII runs are appended whole.
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80)
+            continue;
+        out.append(text.data() + run, i - run);
+        const TUtf8Bytes& utf8 = Win1252Utf8(byte);
+        out.append(utf8.bytes, utf8.length);
+        run = i + 1;
+    }
+    out.append(text.data() + run, text.size() - run);
 }
 
 void AppendUtf8AsWin1252(std::string& out, std::string_view text) {
