@@ -41,7 +41,8 @@ std::string CodePoint(const std::string& character) {
 }
 
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "paukconv: %s\n", message.c_str());
+    const bool stop = !message.empty() && message.back() == '.';
+    std::fprintf(stderr, "paukconv: %s%s\n", message.c_str(), stop ? "" : ".");
     return 1;
 }
 
