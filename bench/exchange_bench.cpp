@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
         [&](benchmark::State& state) { RoundTrip(state, lessonsFile, csvFile, TExchangeFormat::Csv); }, reps);
     Bench::Register(
         "lek to KVTML and back",
-        [&](benchmark::State& state) { RoundTrip(state, lessonsFile, kvtmlFile, TExchangeFormat::Kvtml); },
-        std::min(reps, 2));
+        [&](benchmark::State& state) { RoundTrip(state, lessonsFile, kvtmlFile, TExchangeFormat::Kvtml); }, 1)
+        ->Iterations(1);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

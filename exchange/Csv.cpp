@@ -1,10 +1,13 @@
 // CSV and TSV as spreadsheets and Anki's "Notes in Plain Text" write them. Qt has no CSV reader, so
 // the RFC 4180 quoting, the separator detection and Anki's header lines are read here by hand, on
-// the file's bytes in one pass (a large file never becomes a QString).
+// the file's bytes in one pass (a large file never becomes a QString; only UTF-16 is decoded by Qt).
 
 #include "exchange/Exchange.h"
 #include "exchange/ImportBuilder.h"
 #include "exchange/TextCodec.h"
+
+#include <QByteArrayView>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
@@ -163,6 +166,13 @@ private:
     bool lenient;
     unsigned char stops[256] = {};
 };
+
+std::string Utf16ToUtf8(std::string_view bytes) {
+    QStringDecoder decoder(QStringConverter::Utf16);
+    const QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    const QByteArray utf8 = text.toUtf8();
+    return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
+}
 
 bool IsEmpty(const TRecord& record) {
     return std::all_of(record.fields.begin(), record.fields.end(),
@@ -440,9 +450,16 @@ std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& def
     // valid UTF-8 and Windows-1252 otherwise.
     std::string converted;
     std::string_view text = bytes;
-    if (text.substr(0, kBom.size()) == kBom)
+    const bool utf16 = bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
+                                             (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+    if (utf16) {
+        // Excel's "Unicode text" is UTF-16 with its byte order mark.
+        converted = Utf16ToUtf8(bytes);
+        text = converted;
+    } else if (text.substr(0, kBom.size()) == kBom) {
         text.remove_prefix(kBom.size());
-    if (!IsValidUtf8(text)) {
+    }
+    if (!utf16 && !IsValidUtf8(text)) {
         if (text.size() != bytes.size()) {
             converted.reserve(text.size());
             AppendValidUtf8(converted, text);
@@ -456,7 +473,19 @@ std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& def
     TImportBuilder builder(report, defaultLesson);
     TLayout layout;
     int line = 1;
-    const size_t start = ReadHeaders(text, 0, line, layout, builder);
+    size_t begin = 0;
+    // Excel's separator line "sep=;".
+    if (text.size() >= 5 && Lower(text.substr(0, 4)) == "sep=" && text[4] != '\r' && text[4] != '\n' &&
+        (text.size() == 5 || text[5] == '\r' || text[5] == '\n')) {
+        layout.separator = text[4];
+        begin = 5;
+        if (begin < text.size() && text[begin] == '\r')
+            ++begin;
+        if (begin < text.size() && text[begin] == '\n')
+            ++begin;
+        ++line;
+    }
+    const size_t start = ReadHeaders(text, begin, line, layout, builder);
     const char separator = layout.separator ? *layout.separator : DetectSeparator(text, start, line);
 
     TRecord namesRecord;

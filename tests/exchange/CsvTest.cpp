@@ -86,7 +86,19 @@ INSTANTIATE_TEST_SUITE_P(
                  1},
         TCsvCase{"LessonOnlyRowKeepsAnEmptyLesson", "a;b;;L1\n;;;Leer\n", {"#L1", "a^b^", "#Leer"}},
         TCsvCase{"CaretAndLineBreakMadeFit", "a^b;x^y;\"eins\nzwei\"\n", {"#Datei", "ab^xy^eins zwei"}},
-        TCsvCase{"WordWithoutMeaning", "allein\n", {"#Datei", "allein^"}}));
+        TCsvCase{"WordWithoutMeaning", "allein\n", {"#Datei", "allein^"}},
+        TCsvCase{"ExcelSeparatorLine", "sep=,\r\na;b,c\r\n", {"#Datei", "a;b^c^"}},
+        TCsvCase{"Utf16LittleEndianWithBom",
+                 std::string("\xFF\xFE"
+                             "4\x04"
+                             "\t\0\xE4\0r\0\n\0",
+                             12),
+                 {"#Datei", "\xD0\xB4^\xC3\xA4r^"}},
+        TCsvCase{"Utf16BigEndianWithBom",
+                 std::string("\xFE\xFF\x04"
+                             "4\0\t\0x",
+                             8),
+                 {"#Datei", "\xD0\xB4^x^"}}));
 
 struct TBrokenCase {
     const char* name;
