@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     figures.push_back({"lessons.lek to CSV and back", ms("lek to CSV and back"), "ms", "LoadFromFile", load,
                        3, "export (UTF-8, safe write without fsync) and import of the CSV file"});
     figures.push_back({"lessons.lek to KVTML and back", ms("lek to KVTML and back"), "ms", "LoadFromFile",
-                       load, 0, "the same through Qt's XML stream writer and reader"});
+                       load, 0, "run once; the same through Qt's XML stream writer and reader"});
     const int missed =
         Bench::PrintTable("Exchange (fastest of " + std::to_string(reps) + " repetitions)", figures);
     std::printf("\n%d goal(s) missed\n", missed);
