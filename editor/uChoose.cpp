@@ -212,9 +212,9 @@ void TfChoose::btnLoadClick() {
     const std::string fileName = App::EncodePath(fEditor->OpenDialog1.FileName());
     auto lesson = std::make_unique<TVocabulary>();
     lesson->LoadFromFile(fileName);
-    // An empty name line would read back as a separator and the lesson would be lost on the next save.
-    if (lesson->GetName().empty())
-        lesson->SetName(NameForUnnamedLesson(fileName));
+    // Names an unnamed lesson and fits its text to the file's encoding, or declines to insert it.
+    if (!fEditor->FitLessonToFile(*lesson, fileName))
+        return;
     fEditor->editedLessons->AddLesson(std::move(lesson));
     FillList();
     fEditor->SetSaved(false);
@@ -234,7 +234,9 @@ void TfChoose::btnSaveClick() {
     RefuseOpenLessonFile(fileName, fEditor->GetLessonFileName());
     if (!MayReplaceFile(fileName))
         return;
-    lessons[static_cast<size_t>(line)]->SaveToFile(fileName);
+    TVocabulary& lesson = *lessons[static_cast<size_t>(line)];
+    lesson.SetEncoding(fEditor->editedLessons->GetEncoding()); // written as the file it belongs to
+    lesson.SaveToFile(fileName);
 }
 
 void TfChoose::btnCancelClick() {

@@ -23,7 +23,7 @@ TfEditName::TfEditName() : TForm(QStringLiteral("fEditName")) {
     edtNewName = MakeChild<QLineEdit>(client, "edtNewName");
     edtNewName->setMaxLength(std::numeric_limits<int>::max());
     Place(edtNewName, 1, 24, 337, 21);
-    RestrictToWin1252(edtNewName);
+    RestrictToFileText(edtNewName, [] { return fEditor ? fEditor->FileEncoding() : TEncoding::Windows1252; });
     Label1->setBuddy(edtNewName);
     btnClose = MakeChild<QPushButton>(client, "btnClose", QStringLiteral("&OK"));
     Place(btnClose, 132, 51, 75, 25);
@@ -51,7 +51,8 @@ void TfEditName::BeginEdit(bool isNew) {
         const auto* lessons =
             fEditor && fEditor->editedLessons ? &fEditor->editedLessons->GetLessons() : nullptr;
         if (lessons && lessonIndex >= 0 && lessonIndex < static_cast<int>(lessons->size()))
-            edtNewName->setText(FromWin1252((*lessons)[static_cast<size_t>(lessonIndex)]->GetName()));
+            edtNewName->setText(FromFileText((*lessons)[static_cast<size_t>(lessonIndex)]->GetName(),
+                                             fEditor->FileEncoding()));
         else
             edtNewName->clear();
     }
@@ -70,7 +71,9 @@ void TfEditName::FormShow() {
 }
 
 void TfEditName::FormClose() {
-    const std::string name = ToWin1252(KeepWin1252(edtNewName->text(), true));
+    const TEncoding encoding = fEditor ? fEditor->FileEncoding() : TEncoding::Windows1252;
+    const QString text = KeepFileText(edtNewName->text(), true, encoding);
+    std::string name = ToFileText(text, encoding);
     TLessons* lessons = fEditor ? fEditor->editedLessons.get() : nullptr;
     if (!name.empty() && lessons) {
         if (newLesson) {
@@ -84,6 +87,9 @@ void TfEditName::FormClose() {
         } else if (lessonIndex >= 0 && lessonIndex < static_cast<int>(lessons->GetLessons().size())) {
             TVocabulary& lesson = *lessons->GetLessons()[static_cast<size_t>(lessonIndex)];
             const std::string previous = lesson.GetName();
+            // A name left as it was shown keeps its bytes, even those a Unicode file shows as U+FFFD.
+            if (FromFileText(lesson.GetName(), encoding) == text)
+                name = lesson.GetName();
             lesson.SetName(name);
             if (fChoose) {
                 fChoose->FillList();

@@ -57,9 +57,9 @@ QString TrimmedRight(QString text) {
     return text;
 }
 
-// Text for the model from a one-line field: Windows-1252, no line break.
-std::string FieldText(const QLineEdit* edit) {
-    return ToWin1252(KeepWin1252(edit->text(), true));
+// Text for the model from a one-line field: in the file's encoding, no line break.
+std::string FieldText(const QLineEdit* edit, TEncoding encoding) {
+    return ToFileText(KeepFileText(edit->text(), true, encoding), encoding);
 }
 
 QString CountText(int count) {
@@ -145,6 +145,7 @@ void TfEditor::CreateMenu() {
                 &TfEditor::Lektionsdateispeichernunter1Click);
     N2 = addSeparator(Datei1, "N2");
     Beenden1 = addItem(Datei1, "Beenden1", QStringLiteral("&Beenden"), &TfEditor::Beenden1Click);
+    CreateExchangeItems();
 
     Lektionen1 = addMenu("Lektionen1", QStringLiteral("&Lektionen"));
     Neu1 = addItem(Lektionen1, "Neu1", QStringLiteral("Neu..."), &TfEditor::Neu1Click);
@@ -236,11 +237,12 @@ void TfEditor::CreateControls() {
     SetDefaultButton(btnAdd);
     SetCancelButton(btnDelete);
 
-    // The Windows-1252 filter comes first, so that it has done its work whenever a caret guard runs.
-    RestrictToWin1252(edtLektionsname);
-    RestrictToWin1252(edtVokabel);
-    RestrictToWin1252(memoBedeutungen);
-    RestrictToWin1252(edtBemerkung);
+    // The encoding filter comes first, so that it has done its work whenever a caret guard runs.
+    const TEncodingSource encoding = [this] { return FileEncoding(); };
+    RestrictToFileText(edtLektionsname, encoding);
+    RestrictToFileText(edtVokabel, encoding);
+    RestrictToFileText(memoBedeutungen, encoding);
+    RestrictToFileText(edtBemerkung, encoding);
     on(edtLektionsname, &QLineEdit::textChanged, &TfEditor::edtLektionsnameChange);
     on(edtVokabel, &QLineEdit::textChanged, &TfEditor::edtVokabelChange);
     on(memoBedeutungen, &QPlainTextEdit::textChanged, &TfEditor::memoBedeutungenChange);
@@ -339,6 +341,7 @@ void TfEditor::SetFileOpen(bool open) {
     Auswhlen1->setEnabled(open);
     labelAnzahl->setText(CountText(0));
     Neu1->setEnabled(open);
+    EnableExchangeItems(open);
 }
 
 void TfEditor::SelectLesson(bool selected, int index) {
@@ -354,9 +357,9 @@ void TfEditor::SelectLesson(bool selected, int index) {
     if (!selected)
         return;
     const TVocabulary& lesson = *shownLesson;
-    listVokabel->SetItems(FromWin1252List(lesson.GetWords()));
+    listVokabel->SetItems(FromFileTextList(lesson.GetWords(), FileEncoding()));
     ShowCount();
-    const QString name = FromWin1252(lesson.GetName());
+    const QString name = FromFileText(lesson.GetName(), FileEncoding());
     if (edtLektionsname->text() != name)
         edtLektionsname->setText(name); // runs edtLektionsnameChange
     else
@@ -451,6 +454,7 @@ void TfEditor::LoadLessonFile(const std::string& fileName) {
     ForgetLesson();
     undo->Clear();
     SetCaption(App::DecodePath(lessonFileName));
+    FileEncodingChanged();
 }
 
 void TfEditor::ShowChooseDialog() {
@@ -494,6 +498,7 @@ void TfEditor::NeueLektionsdateierstelle1Click() {
     SetCaption(QStringLiteral("Editor"));
     SetSaved(true);
     undo->Clear();
+    FileEncodingChanged();
 }
 
 void TfEditor::VorhandeneLektionsdateiffnen1Click() {
@@ -578,9 +583,10 @@ void TfEditor::PrepareEntryFields() {
 
 std::shared_ptr<TVocabel> TfEditor::BuildEntry() {
     auto entry = std::make_shared<TVocabel>();
-    entry->SetWord(FieldText(edtVokabel));
-    entry->SetMeanings(ToWin1252List(MemoLines(memoBedeutungen)));
-    entry->SetRemark(FieldText(edtBemerkung));
+    const TEncoding encoding = FileEncoding();
+    entry->SetWord(FieldText(edtVokabel, encoding));
+    entry->SetMeanings(ToFileTextList(MemoLines(memoBedeutungen), encoding));
+    entry->SetRemark(FieldText(edtBemerkung, encoding));
     return entry;
 }
 
@@ -590,9 +596,10 @@ void TfEditor::listVokabelClick() {
     if (!lesson || line < 0 || line >= static_cast<int>(lesson->GetEntries().size()))
         return;
     const TVocabel& entry = *lesson->GetEntries()[static_cast<size_t>(line)];
-    edtVokabel->setText(FromWin1252(entry.GetWord()));
-    SetMemoLines(memoBedeutungen, FromWin1252List(entry.GetMeanings()));
-    edtBemerkung->setText(FromWin1252(entry.GetRemark()));
+    const TEncoding encoding = FileEncoding();
+    edtVokabel->setText(FromFileText(entry.GetWord(), encoding));
+    SetMemoLines(memoBedeutungen, FromFileTextList(entry.GetMeanings(), encoding));
+    edtBemerkung->setText(FromFileText(entry.GetRemark(), encoding));
 }
 
 void TfEditor::btnAddClick() {
@@ -602,7 +609,7 @@ void TfEditor::btnAddClick() {
     PrepareEntryFields();
     TVocabulary* lesson = EditedLesson();
     auto entry = BuildEntry();
-    const QString word = FromWin1252(entry->GetWord());
+    const QString word = FromFileText(entry->GetWord(), FileEncoding());
     lesson->AddEntry(std::move(entry));
     listVokabel->AppendItem(word);
     ShowCount();
@@ -620,7 +627,7 @@ void TfEditor::btnChangeClick() {
     if (line < 0 || line >= static_cast<int>(lesson->GetEntries().size()))
         return;
     auto entry = BuildEntry();
-    const QString word = FromWin1252(entry->GetWord());
+    const QString word = FromFileText(entry->GetWord(), FileEncoding());
     auto previous = lesson->GetEntries()[static_cast<size_t>(line)];
     lesson->InsertEntry(line, std::move(entry));
     lesson->DeleteEntry(line + 1);
@@ -695,11 +702,12 @@ void TfEditor::edtLektionsnameChange() {
     if (!lessonSelected || removingSeparator)
         return;
     RemoveSeparator(edtLektionsname);
-    const std::string name = FieldText(edtLektionsname);
+    const std::string name = FieldText(edtLektionsname, FileEncoding());
     if (name.empty())
         return; // the lesson keeps its name: the lesson file cannot hold an empty one
     TVocabulary* lesson = EditedLesson();
-    if (lesson && lesson->GetName() != name) {
+    // A name shown as it stands keeps its bytes, even those a Unicode file shows as U+FFFD.
+    if (lesson && lesson->GetName() != name && !ShowsAsItStands(lesson->GetName(), edtLektionsname)) {
         lesson->SetName(name);
         SetSaved(false);
     }

@@ -6,6 +6,7 @@
 // Forms.h needs QAbstractButton complete for its QPointer members.
 #include <QPushButton>
 
+#include "editor/EditorExchange.h"
 #include "model/Lessons.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -48,6 +49,14 @@ public:
     const QString& Caption() const { return caption; }
     // Undo and redo of the editing commands (editor/EditorUndo.h).
     TEditorUndo& Undo() { return *undo; }
+    // The encoding of the open file (Windows-1252 while none is open); the fields convert with it.
+    TEncoding FileEncoding() const {
+        return editedLessons ? editedLessons->GetEncoding() : TEncoding::Windows1252;
+    }
+    // Fits a lesson read from fileName for "aus Datei einfügen..." to the open file (EditorExchange.cpp):
+    // names it when unnamed, converts it to the file's encoding, and asks to make the file a Unicode
+    // file when its text does not fit. False when the user declines: then nothing may be inserted.
+    bool FitLessonToFile(TVocabulary& lesson, const std::string& fileName);
 
     // Handlers.
     void FormCreate();
@@ -56,6 +65,9 @@ public:
     void Lektionsdateispeichern1Click();
     void Lektionsdateispeichernunter1Click();
     void Beenden1Click();
+    void AlsUnicodeLektionsdateispeichernunter1Click();
+    void Importieren1Click();
+    void Exportieren1Click();
     void Neu1Click();
     void Auswhlen1Click();
     void mnuLeerzeichenClick();
@@ -103,6 +115,10 @@ public:
     QAction* Lektionsdateispeichernunter1 = nullptr;
     QAction* N2 = nullptr;
     QAction* Beenden1 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* AlsUnicodeLektionsdateispeichernunter1 = nullptr;
+    QAction* Importieren1 = nullptr;
+    QAction* Exportieren1 = nullptr;
     QMenu* Lektionen1 = nullptr;
     QAction* Neu1 = nullptr;
     QAction* Auswhlen1 = nullptr;
@@ -112,6 +128,10 @@ public:
     // Shared with the lesson management dialog; each remembers the file and folder last chosen in it.
     TFileDialog OpenDialog1;
     TFileDialog SaveDialog1;
+    TFileDialog ImportDialog1{false, ImportFileFilter(), QStringLiteral("csv"),
+                              QStringLiteral("ImportDialog1")};
+    TFileDialog ExportDialog1{true, ExportFileFilter(), QStringLiteral("csv"),
+                              QStringLiteral("ExportDialog1")};
 
     // The window to show again when the editor closes (set by paukmat's main window).
     QPointer<QWidget> returnForm;
@@ -127,6 +147,17 @@ protected:
 private:
     void CreateControls();
     void CreateMenu();
+    // The import, export and Unicode items of the Datei menu (EditorExchange.cpp).
+    void CreateExchangeItems();
+    void EnableExchangeItems(bool open);
+    // After the open file or its encoding changed: the fields hold only what the file can hold.
+    void FileEncodingChanged();
+    // True when the field shows text as it is (its bytes read in the file's encoding).
+    bool ShowsAsItStands(const std::string& bytes, const QLineEdit* edit) const;
+    // Asks whether the open file shall become a Unicode file to hold character; true for yes.
+    bool AskToMakeUnicode(const std::string& character);
+    // Converts the open file's lessons to UTF-8 (the file is then unsaved).
+    void MakeUnicode();
     void LayoutPanels();
     QPushButton* AcceleratedButton(const QEvent* event) const;
 

@@ -80,35 +80,54 @@ bool IsWin1252Char(char32_t codePoint) {
 namespace {
 // A character a field may hold. NUL would end the text of a lesson file when it is read back and a
 // CR would split a line, so neither is kept; a one-line field holds no line break at all.
-bool Keeps(QChar c, bool oneLine) {
+bool Keeps(QChar c, bool oneLine, TEncoding encoding) {
     const char16_t u = c.unicode();
     if (u == 0 || u == '\r')
         return false;
     if (u == '\n' || u == QChar::LineSeparator || u == QChar::ParagraphSeparator)
         return !oneLine;
+    if (encoding == TEncoding::Utf8)
+        return true;
     return !c.isSurrogate() && IsWin1252Char(u);
+}
+
+TEncodingSource Always(TEncoding encoding) {
+    return [encoding] { return encoding; };
 }
 } // namespace
 
-QString KeepWin1252(const QString& text, bool oneLine) {
+QString KeepFileText(const QString& text, bool oneLine, TEncoding encoding) {
     QString kept;
     kept.reserve(text.size());
     for (const QChar c : text) {
-        if (Keeps(c, oneLine))
+        if (Keeps(c, oneLine, encoding))
             kept.append(c);
     }
     return kept;
 }
 
+QString KeepWin1252(const QString& text, bool oneLine) {
+    return KeepFileText(text, oneLine, TEncoding::Windows1252);
+}
+
 void RestrictToWin1252(QLineEdit* edit) {
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
-        const QString kept = KeepWin1252(text, true);
+    RestrictToFileText(edit, Always(TEncoding::Windows1252));
+}
+
+void RestrictToWin1252(QPlainTextEdit* memo) {
+    RestrictToFileText(memo, Always(TEncoding::Windows1252));
+}
+
+void RestrictToFileText(QLineEdit* edit, TEncodingSource encodingSource) {
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, encodingSource](const QString& text) {
+        const TEncoding encoding = encodingSource();
+        const QString kept = KeepFileText(text, true, encoding);
         if (kept == text)
             return;
         int cursor = edit->cursorPosition();
         const int end = std::min<int>(cursor, static_cast<int>(text.size()));
         for (int i = 0; i < end; ++i) {
-            if (!Keeps(text[i], true))
+            if (!Keeps(text[i], true, encoding))
                 --cursor;
         }
         edit->setText(kept);
@@ -116,18 +135,19 @@ void RestrictToWin1252(QLineEdit* edit) {
     });
 }
 
-void RestrictToWin1252(QPlainTextEdit* memo) {
+void RestrictToFileText(QPlainTextEdit* memo, TEncodingSource encodingSource) {
     QTextDocument* document = memo->document();
     QObject::connect(document, &QTextDocument::contentsChange, memo,
-                     [document](int position, int /*removed*/, int added) {
+                     [document, encodingSource](int position, int /*removed*/, int added) {
                          if (added <= 0)
                              return;
+                         const TEncoding encoding = encodingSource();
                          // Only the characters just added can be new; remove the bad ones from the end
                          // backwards so the positions stay valid.
                          std::vector<int> bad;
                          for (int i = position; i < position + added; ++i) {
                              const QChar c = document->characterAt(i);
-                             if (!Keeps(c, false) && c.unicode() != 0xFDD0 && c.unicode() != 0xFDD1)
+                             if (!Keeps(c, false, encoding) && c.unicode() != 0xFDD0 && c.unicode() != 0xFDD1)
                                  bad.push_back(i);
                          }
                          if (bad.empty())
@@ -141,6 +161,19 @@ void RestrictToWin1252(QPlainTextEdit* memo) {
                          }
                          cursor.endEditBlock();
                      });
+}
+
+void KeepToFileText(QLineEdit* edit, TEncoding encoding) {
+    const QString kept = KeepFileText(edit->text(), true, encoding);
+    if (kept != edit->text())
+        edit->setText(kept);
+}
+
+void KeepToFileText(QPlainTextEdit* memo, TEncoding encoding) {
+    const QString text = MemoText(memo);
+    const QString kept = KeepFileText(text, false, encoding);
+    if (kept != text)
+        memo->setPlainText(kept);
 }
 
 QString MemoText(const QPlainTextEdit* memo) {
@@ -169,5 +202,7 @@ bool SameTextIgnoringCase(const QString& a, const QString& b) {
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
     }();
-    return collator.compare(a, b) == 0;
+    // Text from a file may carry its accents as combining marks where typing gives one character.
+    return collator.compare(a.normalized(QString::NormalizationForm_C),
+                            b.normalized(QString::NormalizationForm_C)) == 0;
 }

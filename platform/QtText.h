@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,17 @@ QString KeepWin1252(const QString& text, bool oneLine);
 void RestrictToWin1252(QLineEdit* edit);
 void RestrictToWin1252(QPlainTextEdit* memo);
 
+// The same for a field whose file may be of either encoding; the filter asks for the encoding at every
+// change, so it follows the file the window has open. A Unicode file holds any character but NUL and
+// CR (and, in a one-line field, a line break).
+using TEncodingSource = std::function<TEncoding()>;
+QString KeepFileText(const QString& text, bool oneLine, TEncoding encoding);
+void RestrictToFileText(QLineEdit* edit, TEncodingSource encoding);
+void RestrictToFileText(QPlainTextEdit* memo, TEncodingSource encoding);
+// Applies the filter once to what a field holds now (after the file, and with it the encoding, changed).
+void KeepToFileText(QLineEdit* edit, TEncoding encoding);
+void KeepToFileText(QPlainTextEdit* memo, TEncoding encoding);
+
 // The lines of a multi-line field as the user sees them: the text split at line breaks; an empty
 // field has no line, and a line break at the very end adds no empty last line.
 QStringList MemoLines(const QPlainTextEdit* memo);
@@ -42,5 +54,6 @@ QStringList MemoLines(const QPlainTextEdit* memo);
 QString MemoText(const QPlainTextEdit* memo);
 void SetMemoLines(QPlainTextEdit* memo, const QStringList& lines);
 
-// Equal when the two texts differ at most in case, under the user's locale (accents count).
+// Equal when the two texts differ at most in case, under the user's locale (accents count), in any
+// script; a letter written with a combining accent equals the same letter written precomposed.
 bool SameTextIgnoringCase(const QString& a, const QString& b);

@@ -1,4 +1,4 @@
-# Installation of the three programs with what a Linux desktop needs to find them: desktop entries,
+# Installation of the programs with what a Linux desktop needs to find them: desktop entries,
 # icons in the hicolor theme, the lesson file type, and the example lesson file.
 #   cmake --install build --prefix ~/.local     (one user; the settings file beside the programs stays writable)
 #   sudo cmake --install build                  (/usr/local)
@@ -35,7 +35,7 @@ install(FILES ${PAUK_SOURCE_DIR}/examples/englisch.lek DESTINATION ${CMAKE_INSTA
 # The programs are defined by their own files in this folder, possibly after this one: install them
 # once the whole folder has been read.
 function(pauk_install_programs)
-  foreach(program IN ITEMS paukmat PaukQuiz PaukPult)
+  foreach(program IN ITEMS paukmat PaukQuiz PaukPult paukconv)
     if(TARGET ${program})
       install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     else()

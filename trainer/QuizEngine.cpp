@@ -26,18 +26,27 @@ QStringList WithoutTrailingEmptyLines(QStringList lines) {
     return lines;
 }
 
-bool MeaningsAreRight(const QStringList& lines, const std::vector<std::string>& meanings) {
+bool MeaningsAreRight(const QStringList& lines, const std::vector<std::string>& meanings,
+                      TEncoding encoding) {
     if (static_cast<size_t>(lines.size()) != meanings.size())
         return false;
-    const QStringList expected = FromWin1252List(meanings);
+    const QStringList expected = FromFileTextList(meanings, encoding);
     return std::all_of(lines.begin(), lines.end(), [&expected](const QString& line) {
         return std::any_of(expected.begin(), expected.end(),
                            [&line](const QString& meaning) { return SameTextIgnoringCase(line, meaning); });
     });
 }
 
-bool WordIsRight(const QString& typed, const std::string& word) {
-    return typed == FromWin1252(word);
+bool WordIsRight(const QString& typed, const std::string& word, TEncoding encoding) {
+    return typed == FromFileText(word, encoding);
+}
+
+QString TQuizEngine::Text(const std::string& bytes) const {
+    return FromFileText(bytes, quizLesson.GetEncoding());
+}
+
+QStringList TQuizEngine::TextList(const std::vector<std::string>& lines) const {
+    return FromFileTextList(lines, quizLesson.GetEncoding());
 }
 
 TQuizEngine::TQuizEngine(TQuizDisplay& display, const TQuizSettings& settings, TProgressRule progressRule)
@@ -56,7 +65,7 @@ void TQuizEngine::ResetQuiz(bool ready) {
     display.SetQuizItemsEnabled(ready);
     // Only the part of an over-long name that the caption shows is converted.
     display.SetCaption(QStringLiteral("Paukomat - ") +
-                       ShownFileText(quizLesson.GetName(), TEncoding::Windows1252));
+                       ShownFileText(quizLesson.GetName(), quizLesson.GetEncoding()));
     if (!ready)
         return;
     elapsedSeconds = 0;
@@ -117,13 +126,13 @@ void TQuizEngine::AskStep(const TVocabel& entry) {
     display.SetRemarkText(QString());
     display.SetSignal(SignalYellow());
     if (settings.RemarkAtOnce())
-        display.SetRemarkText(FromWin1252(entry.GetRemark()));
+        display.SetRemarkText(Text(entry.GetRemark()));
 
     if (display.ViewMode()) {
         display.SetStatusText(QStringLiteral("Betrachten..."));
-        display.SetWordText(FromWin1252(entry.GetWord()));
-        display.SetMeaningLines(FromWin1252List(entry.GetMeanings()));
-        display.SetRemarkText(FromWin1252(entry.GetRemark()));
+        display.SetWordText(Text(entry.GetWord()));
+        display.SetMeaningLines(TextList(entry.GetMeanings()));
+        display.SetRemarkText(Text(entry.GetRemark()));
         queue.pop_front();
         ShowRemaining();
         display.StopTimer();
@@ -134,12 +143,12 @@ void TQuizEngine::AskStep(const TVocabel& entry) {
     const int setting = settings.Direction();
     direction = (setting == 0 || setting == 1) ? setting : random.Draw(2);
     if (direction == 0) {
-        display.SetWordText(FromWin1252(entry.GetWord()));
+        display.SetWordText(Text(entry.GetWord()));
         display.SetWordReadOnly(true);
         display.SetMeaningsReadOnly(false);
         display.FocusMeanings();
     } else {
-        display.SetMeaningLines(FromWin1252List(entry.GetMeanings()));
+        display.SetMeaningLines(TextList(entry.GetMeanings()));
         display.SetMeaningsReadOnly(true);
         display.SetWordReadOnly(false);
         display.FocusWord();
@@ -157,22 +166,22 @@ void TQuizEngine::JudgeStep(const TVocabel& entry) {
         if (lines.size() != typed.size())
             display.SetMeaningLines(lines);
         if (judgingOptions.Any()) {
-            TVerdict verdict = JudgeMeanings(lines, FromWin1252List(entry.GetMeanings()), judgingOptions);
+            TVerdict verdict = JudgeMeanings(lines, TextList(entry.GetMeanings()), judgingOptions);
             right = verdict.right;
             extraLines = std::move(verdict.extraLines);
         } else {
-            right = MeaningsAreRight(lines, entry.GetMeanings());
+            right = MeaningsAreRight(lines, entry.GetMeanings(), quizLesson.GetEncoding());
         }
-        correctAnswer = FromWin1252List(entry.GetMeanings()).join(QStringLiteral(" | "));
+        correctAnswer = TextList(entry.GetMeanings()).join(QStringLiteral(" | "));
     } else {
         if (judgingOptions.Any()) {
-            TVerdict verdict = JudgeWord(display.WordText(), FromWin1252(entry.GetWord()), judgingOptions);
+            TVerdict verdict = JudgeWord(display.WordText(), Text(entry.GetWord()), judgingOptions);
             right = verdict.right;
             extraLines = std::move(verdict.extraLines);
         } else {
-            right = WordIsRight(display.WordText(), entry.GetWord());
+            right = WordIsRight(display.WordText(), entry.GetWord(), quizLesson.GetEncoding());
         }
-        correctAnswer = FromWin1252(entry.GetWord());
+        correctAnswer = Text(entry.GetWord());
     }
 
     if (right) {
@@ -195,7 +204,7 @@ void TQuizEngine::JudgeStep(const TVocabel& entry) {
         }
         CountWrong();
     }
-    display.SetRemarkText(FromWin1252(entry.GetRemark()));
+    display.SetRemarkText(Text(entry.GetRemark()));
 }
 
 void TQuizEngine::CountRight() {

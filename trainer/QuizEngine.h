@@ -90,9 +90,11 @@ QColor SignalRed();
 QStringList WithoutTrailingEmptyLines(QStringList lines);
 // Right when every line equals one of the meanings, ignoring case under the user's locale, and there
 // are as many lines as meanings. Each line is looked up by itself; their order does not matter.
-bool MeaningsAreRight(const QStringList& lines, const std::vector<std::string>& meanings);
+// meanings are text of a lesson file in encoding.
+bool MeaningsAreRight(const QStringList& lines, const std::vector<std::string>& meanings,
+                      TEncoding encoding = TEncoding::Windows1252);
 // Right when the typed word is the entry's word, character for character.
-bool WordIsRight(const QString& typed, const std::string& word);
+bool WordIsRight(const QString& typed, const std::string& word, TEncoding encoding = TEncoding::Windows1252);
 
 class TQuizEngine {
 public:
@@ -114,6 +116,7 @@ public:
     TRandomGenerator& Random() { return random; }
 
     // Engine state. queue holds positions within quizLesson's entries; item 0 is the current entry.
+    // quizLesson's encoding is that of the lesson file its entries come from.
     TVocabulary quizLesson;
     bool quizReady = false;
     std::deque<int> queue;
@@ -130,6 +133,8 @@ private:
     void BuildQueue();
     void AskStep(const TVocabel& entry);
     void JudgeStep(const TVocabel& entry);
+    QString Text(const std::string& bytes) const;
+    QStringList TextList(const std::vector<std::string>& lines) const;
 
     TQuizDisplay& display;
     const TQuizSettings& settings;

@@ -150,6 +150,7 @@ void TfChoose2::SpeedButton4Click() {
 void TfChoose2::btnOKClick() {
     if (fTrainer) {
         fTrainer->quizLesson = TVocabulary();
+        fTrainer->quizLesson.SetEncoding(fTrainer->loadedLessons.GetEncoding());
         const auto& lessons = fTrainer->loadedLessons.GetLessons();
         for (const int position : chosenIndexes) {
             if (position >= 0 && static_cast<size_t>(position) < lessons.size())

@@ -16,7 +16,12 @@ TfLexikon* fLexikon = nullptr;
 
 namespace {
 const char* const nothingFound = "Nichts gefunden!";
+
+// The encoding of the lessons the lexicon searches.
+TEncoding LexikonEncoding() {
+    return fTrainer ? fTrainer->loadedLessons.GetEncoding() : TEncoding::Windows1252;
 }
+} // namespace
 
 TfLexikon::TfLexikon(const TTrainerVariant& variant) : TForm(QStringLiteral("fLexikon")), variant(variant) {
     setWindowTitle(QStringLiteral("Lexikon benutzen..."));
@@ -58,8 +63,8 @@ TfLexikon::TfLexikon(const TTrainerVariant& variant) : TForm(QStringLiteral("fLe
     Place(btnSeek, 312, 8, 57, 25);
     edtSuchtext = MakeChild<QLineEdit>(Panel2, "edtSuchtext", QStringLiteral("...Suchtext..."));
     Place(edtSuchtext, 8, 8, 297, 21);
-    // The lesson file holds Windows-1252 text only: what cannot be searched for cannot be typed.
-    RestrictToWin1252(edtSuchtext);
+    // What the open lesson file cannot hold cannot be searched for, so it cannot be typed either.
+    RestrictToFileText(edtSuchtext, [] { return LexikonEncoding(); });
     Button1 = MakeChild<QPushButton>(Panel2, "Button1", QStringLiteral("Fertig!"));
     Place(Button1, 376, 8, 43, 25);
 
@@ -95,6 +100,8 @@ void TfLexikon::FormShow() {
     KeepAbove(fTrainer);
     if (fTrainer)
         fTrainer->setEnabled(false);
+    // The trainer may have opened a file of the other encoding since the text was typed.
+    KeepToFileText(edtSuchtext, LexikonEncoding());
     // As when the field is reached with Tab: what it holds is selected, so typing replaces it.
     if (focusWidget() == edtSuchtext)
         edtSuchtext->selectAll();
@@ -114,10 +121,11 @@ void TfLexikon::btnSeekClick() {
     const int mode = radioModus->ItemIndex();
     if (text.isEmpty() || mode < 0 || !fTrainer)
         return;
-    const std::string searched = ToWin1252(text);
+    const TEncoding encoding = LexikonEncoding();
+    const std::string searched = ToFileText(text, encoding);
     const std::vector<std::string> result = mode == 0 ? fTrainer->loadedLessons.SearchWord(searched)
                                                       : fTrainer->loadedLessons.SearchMeaning(searched);
-    SetMemoLines(memoErgebnis, FromWin1252List(result));
+    SetMemoLines(memoErgebnis, FromFileTextList(result, encoding));
     if (!memoStatistik)
         return;
     const bool none = result.size() == 1 && result.front() == nothingFound;

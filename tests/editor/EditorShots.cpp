@@ -1,5 +1,6 @@
 // editor_shots LESSONFILE OUTDIR: starts PaukPult's windows with a lesson file and saves the editor with
-// a lesson chosen and an entry shown, the lesson dialog and the rename dialog as PNG files in OUTDIR.
+// a lesson chosen and an entry shown, the lesson dialog, the rename dialog and the Datei menu as PNG
+// files in OUTDIR.
 // Works under the offscreen platform and under xvfb-run; settings go to a temporary directory.
 
 #include "editor/EditorPrint.h"

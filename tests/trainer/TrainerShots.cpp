@@ -115,6 +115,34 @@ void Run(const QString& tempDir, bool quizProgram) {
     Save(&SprachenDialog(), (std::string("09_sprachen") + suffix).c_str());
     SprachenDialog().close();
 }
+
+// A Unicode lesson file in Cyrillic and Greek: the lesson choice, a question and a wrong answer.
+void RunUnicode(const QString& tempDir) {
+    TTrainerVariant variant;
+    TQuizWindows windows(variant);
+    const std::string lesson =
+        WriteFileBytes(App::EncodePath(tempDir) + "/unicode.lek",
+                       LessonFileText({std::string(kUtf8Bom) + "Семья и дом", "дом^Haus^Gebäude^",
+                                       "мать^Mutter^Mama^", "", "Ελληνικά", "θάλασσα^Meer^"}));
+    fTrainer->show();
+    TScriptedAnswerer answerer;
+    answerer.QueueFile(App::DecodePath(lesson));
+    fTrainer->Lektionsdateiffnen1->trigger();
+    QTest::mouseClick(fChoose2->SpeedButton1, Qt::LeftButton);
+    Save(fChoose2, "08_choose_unicode");
+    QTest::mouseClick(fChoose2->btnOK, Qt::LeftButton);
+    fSettings->radioRichtung->SetItemIndex(1);
+    fSettings->radioReihenfolge->SetItemIndex(1);
+    QTest::mouseClick(fTrainer->btnGo, Qt::LeftButton);
+    TypeText(fTrainer->edtVokabel, QString::fromUtf8("дом"));
+    Save(fTrainer, "09_trainer_unicode_question");
+    QTest::mouseClick(fTrainer->btnGo, Qt::LeftButton);
+    QTest::mouseClick(fTrainer->btnGo, Qt::LeftButton);
+    TypeText(fTrainer->edtVokabel, QString::fromUtf8("мама"));
+    QTest::mouseClick(fTrainer->btnGo, Qt::LeftButton);
+    Save(fTrainer, "10_trainer_unicode_wrong");
+    answerer.QueueMessage(TMsgButton::OK);
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -134,5 +162,6 @@ int main(int argc, char** argv) {
     TRecordingSpeaker speaker({QStringLiteral("de_DE"), QStringLiteral("en_GB"), QStringLiteral("fr_FR")});
     Run(temp.path(), true);
     Run(temp.path(), false);
+    RunUnicode(temp.path());
     return 0;
 }

@@ -1,0 +1,111 @@
+// Exchange with other programs on the large benchmark file: exporting it to CSV (or KVTML) and
+// importing that again, beside loading the lesson file in the same run.
+//
+//   exchange_bench --pauk_data=DIR [--pauk_repetitions=N] [Google Benchmark flags]
+//
+// DIR holds lessons.lek (1,000 lessons x 1,000 entries, Windows-1252), written by bench_data.
+
+#include "bench/BenchSupport.h"
+#include "exchange/Exchange.h"
+#include "model/Lessons.h"
+#include "platform/SafeFileTesting.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+int NoSync(int) {
+    return 0;
+}
+
+TLessons& Loaded(const std::string& fileName) {
+    static std::unique_ptr<TLessons> lessons;
+    if (!lessons) {
+        lessons = std::make_unique<TLessons>();
+        lessons->LoadFromFile(fileName);
+    }
+    return *lessons;
+}
+
+// Export to a file of the format and import it again: the whole way there and back.
+void RoundTrip(benchmark::State& state, const std::string& lekFile, const std::string& target,
+               TExchangeFormat format) {
+    TLessons& lessons = Loaded(lekFile);
+    TSafeFileOps ops;
+    ops.fsync = NoSync;
+    SetSafeFileOps(ops);
+    size_t entries = 0;
+    for (auto _ : state) {
+        ExportLessons(lessons, target, format);
+        TImportReport report;
+        auto back = ImportLessons(target, format, report);
+        entries = static_cast<size_t>(report.entries);
+        state.PauseTiming();
+        back.reset();
+        state.ResumeTiming();
+    }
+    ResetSafeFileOps();
+    state.counters["entries"] = static_cast<double>(entries);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const Bench::TOptions options = Bench::TakeOptions(argc, argv);
+    if (options.dataDir.empty()) {
+        std::fprintf(stderr, "usage: %s --pauk_data=DIR [--pauk_repetitions=N] [benchmark flags]\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path dir = options.dataDir;
+    const std::string lessonsFile = (dir / "lessons.lek").string();
+    const std::string csvFile = (dir / "exchange.csv").string();
+    const std::string kvtmlFile = (dir / "exchange.kvtml").string();
+    if (!std::filesystem::exists(lessonsFile)) {
+        std::fprintf(stderr, "missing %s (run bench/run)\n", lessonsFile.c_str());
+        return 2;
+    }
+    const int reps = options.repetitions;
+
+    Bench::Register(
+        "LoadFromFile lessons.lek",
+        [&](benchmark::State& state) {
+            for (auto _ : state) {
+                auto lessons = std::make_unique<TLessons>();
+                lessons->LoadFromFile(lessonsFile);
+                state.PauseTiming();
+                lessons.reset();
+                state.ResumeTiming();
+            }
+        },
+        reps);
+    Bench::Register(
+        "lek to CSV and back",
+        [&](benchmark::State& state) { RoundTrip(state, lessonsFile, csvFile, TExchangeFormat::Csv); }, reps);
+    Bench::Register(
+        "lek to KVTML and back",
+        [&](benchmark::State& state) { RoundTrip(state, lessonsFile, kvtmlFile, TExchangeFormat::Kvtml); }, 1)
+        ->Iterations(1);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    Bench::TCollector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+
+    auto ms = [&](const std::string& name) { return collector.Milliseconds(name); };
+    const double load = ms("LoadFromFile lessons.lek");
+    std::vector<Bench::TFigure> figures;
+    figures.push_back({"lessons.lek to CSV and back", ms("lek to CSV and back"), "ms", "LoadFromFile", load,
+                       3, "export (UTF-8, safe write without fsync) and import of the CSV file"});
+    figures.push_back({"lessons.lek to KVTML and back", ms("lek to KVTML and back"), "ms", "LoadFromFile",
+                       load, 0, "run once; the same through Qt's XML stream writer and reader"});
+    const int missed =
+        Bench::PrintTable("Exchange (fastest of " + std::to_string(reps) + " repetitions)", figures);
+    std::printf("\n%d goal(s) missed\n", missed);
+    std::filesystem::remove(csvFile);
+    std::filesystem::remove(kvtmlFile);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,227 @@
+// The editor's Unicode lesson files, import and export (Datei menu), and the fitting of a lesson
+// inserted from a file to the open file's encoding.
+
+#include "editor/EditorExchange.h"
+
+#include "editor/EditorUndo.h"
+#include "editor/SaveTargets.h"
+#include "editor/uChoose.h"
+#include "editor/uEditor.h"
+#include "platform/Application.h"
+#include "platform/ProgramPath.h"
+#include "platform/QtText.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+
+QString ImportFileFilter() {
+    return QStringLiteral("Vokabellisten (*.csv;*.tsv;*.txt;*.kvtml)|*.csv;*.tsv;*.txt;*.kvtml|"
+                          "CSV-Dateien (*.csv)|*.csv|Tabulatorgetrennte Dateien (*.tsv;*.txt)|*.tsv;*.txt|"
+                          "KVTML-Dateien (*.kvtml)|*.kvtml|Alle Dateien (*.*)|*.*");
+}
+
+QString ExportFileFilter() {
+    return QStringLiteral("CSV-Dateien (*.csv)|*.csv|Tabulatorgetrennte Dateien (*.tsv;*.txt)|*.tsv;*.txt|"
+                          "KVTML-Dateien (*.kvtml)|*.kvtml");
+}
+
+std::string NameForUnnamedLesson(const std::string& fileName, TEncoding encoding) {
+    if (encoding == TEncoding::Windows1252)
+        return NameForUnnamedLesson(fileName);
+    const QString base = QFileInfo(App::DecodePath(ExtractFileName(fileName))).completeBaseName();
+    const std::string name = ToFileText(KeepFileText(base, true, encoding), encoding);
+    return name.empty() ? std::string("Lektion") : name;
+}
+
+namespace {
+// The German text of an exchange error as the error display shows it, with its full stop.
+QString ExchangeErrorText(const EExchangeError& error) {
+    QString text = QString::fromUtf8(error.what());
+    if (!text.endsWith(QLatin1Char('.')))
+        text.append(QLatin1Char('.'));
+    return text;
+}
+
+// The first character a lesson in encoding from has that the target encoding cannot hold.
+std::optional<std::string> FirstUnencodable(const TVocabulary& lesson, TEncoding from, TEncoding target) {
+    TLessons probe; // holds the same entries, never changes them
+    probe.SetEncoding(from);
+    probe.AddLesson(std::make_unique<TVocabulary>(lesson));
+    if (const auto problem = FindUnencodable(probe, target))
+        return problem->character;
+    return std::nullopt;
+}
+} // namespace
+
+void TfEditor::CreateExchangeItems() {
+    auto addItem = [this](const char* name, const QString& text, void (TfEditor::*handler)()) {
+        QAction* action = Datei1->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this,
+                [this, handler] { App::Guard([this, handler] { (this->*handler)(); }); });
+        return action;
+    };
+    N3 = Datei1->addSeparator();
+    N3->setObjectName(QStringLiteral("N3"));
+    AlsUnicodeLektionsdateispeichernunter1 =
+        addItem("AlsUnicodeLektionsdateispeichernunter1",
+                QStringLiteral("&Als Unicode-Lektionsdatei speichern unter..."),
+                &TfEditor::AlsUnicodeLektionsdateispeichernunter1Click);
+    Importieren1 = addItem("Importieren1", QStringLiteral("&Importieren..."), &TfEditor::Importieren1Click);
+    Exportieren1 = addItem("Exportieren1", QStringLiteral("&Exportieren..."), &TfEditor::Exportieren1Click);
+    EnableExchangeItems(false);
+}
+
+void TfEditor::EnableExchangeItems(bool open) {
+    // Importing needs no open file: with none it makes a new one.
+    AlsUnicodeLektionsdateispeichernunter1->setEnabled(open);
+    Exportieren1->setEnabled(open);
+}
+
+void TfEditor::FileEncodingChanged() {
+    const TEncoding encoding = FileEncoding();
+    if (encoding == TEncoding::Utf8)
+        return; // a Unicode file holds whatever the fields hold
+    KeepToFileText(edtVokabel, encoding);
+    KeepToFileText(memoBedeutungen, encoding);
+    KeepToFileText(edtBemerkung, encoding);
+    KeepToFileText(edtLektionsname, encoding);
+}
+
+bool TfEditor::ShowsAsItStands(const std::string& bytes, const QLineEdit* edit) const {
+    return FromFileText(bytes, FileEncoding()) == KeepFileText(edit->text(), true, FileEncoding());
+}
+
+bool TfEditor::AskToMakeUnicode(const std::string& character) {
+    const QString text =
+        QStringLiteral("Die Lektionsdatei kann nicht alle Zeichen des eingefügten Textes "
+                       "speichern (etwa „%1“).\nSoll sie eine Unicode-Lektionsdatei werden?")
+            .arg(QString::fromUtf8(character.data(), static_cast<qsizetype>(character.size())));
+    return Dialogs::ConfirmYesNo(text) == TMsgButton::Yes;
+}
+
+void TfEditor::MakeUnicode() {
+    if (!editedLessons || editedLessons->GetEncoding() == TEncoding::Utf8)
+        return;
+    ConvertLessons(*editedLessons, TEncoding::Utf8);
+    SetSaved(false);
+    // The recorded steps hold entries in the old encoding; they cannot be put back into this file.
+    undo->Clear();
+}
+
+bool TfEditor::FitLessonToFile(TVocabulary& lesson, const std::string& fileName) {
+    const TEncoding from = lesson.GetEncoding();
+    // An empty name line would read back as a separator and the lesson would be lost on the next save.
+    if (lesson.GetName().empty())
+        lesson.SetName(NameForUnnamedLesson(fileName, from));
+    const TEncoding target = FileEncoding();
+    if (from == target)
+        return true;
+    if (const auto character = FirstUnencodable(lesson, from, target)) {
+        if (!AskToMakeUnicode(*character))
+            return false;
+        MakeUnicode();
+        return true; // the lesson is UTF-8 already, as the file now is
+    }
+    ConvertLesson(lesson, from, target);
+    lesson.SetEncoding(target);
+    return true;
+}
+
+void TfEditor::AlsUnicodeLektionsdateispeichernunter1Click() {
+    if (!editedLessons)
+        return;
+    if (!SaveDialog1.Execute())
+        return;
+    const std::string fileName = App::EncodePath(SaveDialog1.FileName());
+    // Another existing file is replaced only after a yes, as "speichern unter" does.
+    if (!IsSameFile(fileName, lessonFileName) && !MayReplaceFile(fileName))
+        return;
+    const TEncoding before = editedLessons->GetEncoding();
+    if (before != TEncoding::Utf8)
+        ConvertLessons(*editedLessons, TEncoding::Utf8);
+    try {
+        editedLessons->SaveToFile(fileName);
+    } catch (...) {
+        // Windows-1252 text comes back from UTF-8 byte for byte: a failed write leaves all as it was.
+        if (before != TEncoding::Utf8)
+            ConvertLessons(*editedLessons, before);
+        throw;
+    }
+    lessonFileName = fileName;
+    SetSaved(true);
+    SetCaption(App::DecodePath(lessonFileName));
+    // A new file in another encoding, as after creating one: the recorded steps end here.
+    if (before != TEncoding::Utf8)
+        undo->Clear();
+}
+
+void TfEditor::Importieren1Click() {
+    if (!ImportDialog1.Execute())
+        return;
+    const std::string fileName = App::EncodePath(ImportDialog1.FileName());
+    const auto format = FormatFromFileName(fileName);
+    if (!format) {
+        Dialogs::ShowError(QStringLiteral("Das Format von „%1“ ist unbekannt (bekannt sind .csv, .tsv, .txt, "
+                                          ".kvtml und .lek).")
+                               .arg(App::DecodePath(ExtractFileName(fileName))));
+        return;
+    }
+    TImportReport report;
+    std::unique_ptr<TLessons> imported;
+    try {
+        imported = ImportLessons(fileName, *format, report);
+    } catch (const EExchangeError& error) {
+        Dialogs::ShowError(ExchangeErrorText(error));
+        return;
+    }
+    if (imported->GetLessons().empty()) {
+        Dialogs::ShowInfo(QString::fromUtf8(ImportReportText(report)));
+        return;
+    }
+    // A new file is Windows-1252, as "Neue Lektionsdatei erstellen..." makes it.
+    const TEncoding target = fileOpen ? FileEncoding() : TEncoding::Windows1252;
+    bool makeUnicode = false;
+    if (target != imported->GetEncoding()) {
+        if (const auto problem = FindUnencodable(*imported, target)) {
+            if (!AskToMakeUnicode(problem->character))
+                return;
+            makeUnicode = true;
+        } else {
+            ConvertLessons(*imported, target);
+        }
+    }
+    if (!fileOpen)
+        NeueLektionsdateierstelle1Click();
+    if (makeUnicode)
+        MakeUnicode();
+    const int first = static_cast<int>(editedLessons->GetLessons().size());
+    for (const auto& lesson : imported->GetLessons()) {
+        auto added = std::make_unique<TVocabulary>(*lesson);
+        added->SetEncoding(FileEncoding());
+        editedLessons->AddLesson(std::move(added));
+    }
+    SetSaved(false);
+    undo->PushLessonsAppended(first, static_cast<int>(editedLessons->GetLessons().size()) - first);
+    Dialogs::ShowInfo(QString::fromUtf8(ImportReportText(report)));
+    ShowChooseDialog();
+}
+
+void TfEditor::Exportieren1Click() {
+    if (!editedLessons)
+        return;
+    if (!ExportDialog1.Execute())
+        return;
+    const std::string fileName = App::EncodePath(ExportDialog1.FileName());
+    const auto format = FormatFromFileName(fileName);
+    if (!format) {
+        Dialogs::ShowError(QStringLiteral("Das Format von „%1“ ist unbekannt (bekannt sind .csv, .tsv, .txt, "
+                                          ".kvtml und .lek).")
+                               .arg(App::DecodePath(ExtractFileName(fileName))));
+        return;
+    }
+    ExportLessons(*editedLessons, fileName, *format);
+}

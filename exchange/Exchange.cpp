@@ -1,0 +1,390 @@
+#include "exchange/Exchange.h"
+
+#include "exchange/ImportBuilder.h"
+#include "exchange/TextCodec.h"
+#include "platform/Errors.h"
+#include "platform/SafeFile.h"
+#include "platform/Win1252.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_set>
+
+namespace Exchange {
+
+TImportBuilder::TImportBuilder(TImportReport& report, std::string defaultLesson)
+    : report(report), defaultLesson(defaultLesson.empty() ? "Import" : std::move(defaultLesson)),
+      lessons(std::make_unique<TLessons>()) {}
+
+TVocabulary& TImportBuilder::Lesson(const std::string& name) {
+    const std::string& key = name.empty() ? defaultLesson : name;
+    // Entries of one lesson mostly follow each other.
+    if (last && last->GetName() == key)
+        return *last;
+    const auto found = byName.find(key);
+    if (found != byName.end())
+        return *(last = found->second);
+    TVocabulary& made = NewLesson(key);
+    byName.emplace(key, &made);
+    return *(last = &made);
+}
+
+TVocabulary& TImportBuilder::NewLesson(const std::string& name) {
+    auto lesson = std::make_unique<TVocabulary>();
+    lesson->SetName(name.empty() ? defaultLesson : name);
+    lesson->SetEncoding(TEncoding::Utf8);
+    TVocabulary& made = *lesson;
+    lessons->AddLesson(std::move(lesson));
+    return made;
+}
+
+std::string TImportBuilder::Field(std::string_view text, bool caretAllowed) {
+    std::string out;
+    FieldInto(text, out, caretAllowed);
+    return out;
+}
+
+void TImportBuilder::FieldInto(std::string_view text, std::string& out, bool caretAllowed) {
+    // The bytes a lesson file cannot hold in a field: CR, LF, NUL, and "^" (1) outside lesson names.
+    static constexpr auto kUnfit = [] {
+        std::array<unsigned char, 256> table{};
+        table['\r'] = table['\n'] = table['\0'] = 2;
+        table['^'] = 1;
+        return table;
+    }();
+    const unsigned char stop = caretAllowed ? 2 : 1;
+    out.clear();
+    size_t i = 0;
+    for (; i < text.size(); ++i)
+        if (kUnfit[static_cast<unsigned char>(text[i])] >= stop)
+            break;
+    out.append(text.substr(0, i));
+    for (; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch == '\r' || ch == '\n') {
+            if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            out += ' ';
+            joinedLines = true;
+        } else if (ch == '\0' || (ch == '^' && !caretAllowed)) {
+            droppedCaret = droppedCaret || ch == '^';
+        } else {
+            out += ch;
+        }
+    }
+}
+
+void TImportBuilder::AddMeanings(TVocabel& entry, std::string_view text, bool trim) {
+    size_t from = 0;
+    while (from <= text.size()) {
+        size_t to = FindLineBreak(text, from);
+        if (to == std::string_view::npos)
+            to = text.size();
+        std::string_view piece = text.substr(from, to - from);
+        if (trim) {
+            while (!piece.empty() && (piece.front() == ' ' || piece.front() == '\t'))
+                piece.remove_prefix(1);
+            while (!piece.empty() && (piece.back() == ' ' || piece.back() == '\t'))
+                piece.remove_suffix(1);
+        }
+        FieldInto(piece, meaning);
+        entry.AddMeaning(meaning);
+        if (to < text.size() && text[to] == '\r' && to + 1 < text.size() && text[to + 1] == '\n')
+            ++to;
+        from = to + 1;
+    }
+}
+
+void TImportBuilder::Skip(int line, const std::string& reason) {
+    ++report.skippedLines;
+    if (static_cast<int>(report.skipped.size()) < kReportedSkips)
+        report.skipped.push_back("Zeile " + std::to_string(line) + ": " + reason);
+}
+
+void TImportBuilder::EndEntry(int line) {
+    if (!droppedCaret && !joinedLines)
+        return;
+    ++report.changedEntries;
+    if (static_cast<int>(report.changed.size()) < kReportedSkips) {
+        std::string what;
+        if (droppedCaret)
+            what = "\xE2\x80\x9E^\xE2\x80\x9C entfernt";
+        if (joinedLines)
+            what += std::string(what.empty() ? "" : ", ") + "Zeilenumbruch durch Leerzeichen ersetzt";
+        report.changed.push_back("Zeile " + std::to_string(line) + ": " + what);
+    }
+    droppedCaret = joinedLines = false;
+}
+
+std::unique_ptr<TLessons> TImportBuilder::Finish() {
+    lessons->SetEncoding(TEncoding::Utf8);
+    report.lessons = static_cast<int>(lessons->GetLessons().size());
+    report.entries = 0;
+    for (const auto& lesson : lessons->GetLessons())
+        report.entries += static_cast<int>(lesson->GetEntries().size());
+    return std::move(lessons);
+}
+
+std::string Count(int number, const char* one, const char* many) {
+    return std::to_string(number) + " " + (number == 1 ? one : many);
+}
+
+namespace {
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+// A file's bytes, mapped where the file allows it (a large file is then neither copied nor held
+// twice), read otherwise (pipes, special files).
+class TFileBytes {
+public:
+    explicit TFileBytes(const std::string& fileName) : fileName(fileName) {
+        const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            Fail();
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+            void* at = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (at != MAP_FAILED) {
+                mapped = at;
+                mappedSize = static_cast<size_t>(info.st_size);
+                ::close(fd);
+                return;
+            }
+        }
+        char buffer[1 << 16];
+        while (true) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                ::close(fd);
+                Fail();
+            }
+            if (got == 0)
+                break;
+            read.append(buffer, static_cast<size_t>(got));
+        }
+        ::close(fd);
+    }
+    TFileBytes(const TFileBytes&) = delete;
+    TFileBytes& operator=(const TFileBytes&) = delete;
+    ~TFileBytes() {
+        if (mapped)
+            ::munmap(mapped, mappedSize);
+    }
+
+    std::string_view Bytes() const {
+        return mapped ? std::string_view(static_cast<const char*>(mapped), mappedSize)
+                      : std::string_view(read);
+    }
+
+private:
+    [[noreturn]] void Fail() { throw EExchangeError("Die Datei " + fileName + " kann nicht gelesen werden"); }
+
+    std::string fileName;
+    void* mapped = nullptr;
+    size_t mappedSize = 0;
+    std::string read;
+};
+
+// The UTF-8 text of a platform error: its pattern is Windows-1252 like all model text.
+std::string PlatformText(const EPlatformError& error) {
+    std::string text;
+    if (error.Pattern().empty()) {
+        AppendWin1252AsUtf8(text, error.what());
+        return text;
+    }
+    AppendWin1252AsUtf8(text, error.Pattern());
+    const auto at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, error.Argument());
+    return text;
+}
+
+void ConvertEntry(TVocabel& entry, TEncoding from, TEncoding to) {
+    entry.SetWord(ConvertText(entry.GetWord(), from, to));
+    std::vector<std::string> meanings;
+    meanings.reserve(entry.GetMeanings().size());
+    for (const auto& meaning : entry.GetMeanings())
+        meanings.push_back(ConvertText(meaning, from, to));
+    entry.SetMeanings(meanings);
+    entry.SetRemark(ConvertText(entry.GetRemark(), from, to));
+}
+
+// The first character of a UTF-8 text that Windows-1252 cannot hold, as UTF-8.
+std::optional<std::string> FirstNotWin1252(const std::string& text) {
+    for (size_t at = 0; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        const size_t start = at;
+        const char32_t c = NextCodePoint(text, at);
+        const bool invalid = c == 0xFFFD && text.compare(start, 3, kReplacement) != 0;
+        if (invalid)
+            return std::string(kReplacement);
+        if (UnicodeToWin1252(c) < 0)
+            return text.substr(start, at - start);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+} // namespace Exchange
+
+using namespace Exchange;
+
+std::optional<TExchangeFormat> FormatFromFileName(const std::string& fileName) {
+    const auto slash = fileName.find_last_of('/');
+    const auto dot = fileName.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::nullopt;
+    const std::string extension = Lower(std::string_view(fileName).substr(dot + 1));
+    if (extension == "lek")
+        return TExchangeFormat::Lek;
+    if (extension == "csv")
+        return TExchangeFormat::Csv;
+    if (extension == "tsv" || extension == "txt")
+        return TExchangeFormat::Tsv;
+    if (extension == "kvtml")
+        return TExchangeFormat::Kvtml;
+    return std::nullopt;
+}
+
+std::string ImportReportText(const TImportReport& report) {
+    std::string text = Count(report.lessons, "Lektion", "Lektionen") + " mit " +
+                       Count(report.entries, "Vokabel", "Vokabeln") + " gelesen.";
+    if (report.skippedLines > 0) {
+        text += "\n" + Count(report.skippedLines, "Zeile", "Zeilen") +
+                " \xC3\xBC"
+                "bersprungen:";
+        for (const auto& reason : report.skipped)
+            text += "\n" + reason;
+        const int more = report.skippedLines - static_cast<int>(report.skipped.size());
+        if (more > 0)
+            text += "\n\xE2\x80\xA6 und " + std::to_string(more) + " weitere";
+    }
+    if (report.changedEntries > 0) {
+        text += "\n" + Count(report.changedEntries, "Vokabel", "Vokabeln") + " angepasst:";
+        for (const auto& what : report.changed)
+            text += "\n" + what;
+        const int more = report.changedEntries - static_cast<int>(report.changed.size());
+        if (more > 0)
+            text += "\n\xE2\x80\xA6 und " + std::to_string(more) + " weitere";
+    }
+    return text;
+}
+
+std::unique_ptr<TLessons> ImportLessons(const std::string& fileName, TExchangeFormat format,
+                                        TImportReport& report) {
+    report = TImportReport();
+    if (format == TExchangeFormat::Lek) {
+        auto lessons = std::make_unique<TLessons>();
+        try {
+            lessons->LoadFromFile(fileName);
+        } catch (const EPlatformError& error) {
+            throw EExchangeError(PlatformText(error));
+        }
+        ConvertLessons(*lessons, TEncoding::Utf8);
+        report.lessons = static_cast<int>(lessons->GetLessons().size());
+        for (const auto& lesson : lessons->GetLessons())
+            report.entries += static_cast<int>(lesson->GetEntries().size());
+        return lessons;
+    }
+    const TFileBytes file(fileName);
+    const std::string name = BaseNameUtf8(fileName);
+    if (format == TExchangeFormat::Kvtml)
+        return ReadKvtml(file.Bytes(), name, report);
+    return ReadCsv(file.Bytes(), name, report);
+}
+
+void ExportLessons(const TLessons& lessons, const std::string& fileName, TExchangeFormat format) {
+    if (format == TExchangeFormat::Lek) {
+        // Saving only rebuilds the collection's own list of lines; the lessons stay as they are.
+        const_cast<TLessons&>(lessons).SaveToFile(fileName);
+        return;
+    }
+    const std::string data = format == TExchangeFormat::Kvtml
+                                 ? WriteKvtml(lessons, BaseNameUtf8(fileName))
+                                 : WriteCsv(lessons, format == TExchangeFormat::Csv ? ';' : '\t');
+    try {
+        SafeWriteFile(fileName, data);
+    } catch (const ESafeWriteError&) {
+        throw EFCreateError(fileName);
+    }
+}
+
+std::string ConvertText(std::string_view text, TEncoding from, TEncoding to) {
+    std::string out;
+    if (from == to) {
+        out.assign(text);
+    } else if (to == TEncoding::Utf8) {
+        out.reserve(text.size() + text.size() / 8);
+        AppendWin1252AsUtf8(out, text);
+    } else {
+        out.reserve(text.size());
+        AppendUtf8AsWin1252(out, text);
+    }
+    return out;
+}
+
+std::optional<TEncodingProblem> FindUnencodable(const TLessons& lessons, TEncoding target) {
+    if (target == TEncoding::Utf8 || lessons.GetEncoding() == target)
+        return std::nullopt;
+    int line = 1;
+    const auto& all = lessons.GetLessons();
+    for (size_t l = 0; l < all.size(); ++l) {
+        if (auto c = FirstNotWin1252(all[l]->GetName()))
+            return TEncodingProblem{*c, static_cast<int>(l), -1, line};
+        const auto& entries = all[l]->GetEntries();
+        for (size_t e = 0; e < entries.size(); ++e) {
+            const TVocabel& entry = *entries[e];
+            std::optional<std::string> c = FirstNotWin1252(entry.GetWord());
+            for (size_t m = 0; !c && m < entry.GetMeanings().size(); ++m)
+                c = FirstNotWin1252(entry.GetMeanings()[m]);
+            if (!c)
+                c = FirstNotWin1252(entry.GetRemark());
+            if (c)
+                return TEncodingProblem{*c, static_cast<int>(l), static_cast<int>(e),
+                                        line + 1 + static_cast<int>(e)};
+        }
+        line += static_cast<int>(entries.size()) + 2;
+    }
+    return std::nullopt;
+}
+
+void ConvertLessons(TLessons& lessons, TEncoding target) {
+    const TEncoding from = lessons.GetEncoding();
+    if (from != target) {
+        std::unordered_set<const TVocabel*> done;
+        for (const auto& lesson : lessons.GetLessons()) {
+            lesson->SetName(ConvertText(lesson->GetName(), from, target));
+            for (const auto& entry : lesson->GetEntries())
+                if (done.insert(entry.get()).second)
+                    ConvertEntry(*entry, from, target);
+        }
+    }
+    for (const auto& lesson : lessons.GetLessons())
+        lesson->SetEncoding(target);
+    lessons.SetEncoding(target);
+}
+
+void ConvertLesson(TVocabulary& lesson, TEncoding from, TEncoding to) {
+    if (from != to) {
+        lesson.SetName(ConvertText(lesson.GetName(), from, to));
+        for (const auto& entry : lesson.GetEntries())
+            ConvertEntry(*entry, from, to);
+    }
+    lesson.SetEncoding(to);
+}

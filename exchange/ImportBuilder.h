@@ -1,0 +1,51 @@
+#pragma once
+// What the CSV and KVTML readers share: lessons found by name, texts made fit for a lesson file, and
+// the report of what was passed over or changed.
+
+#include "exchange/Exchange.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace Exchange {
+
+class TImportBuilder {
+public:
+    TImportBuilder(TImportReport& report, std::string defaultLesson);
+
+    // The lesson of this name, made at the end when it is new; an empty name is the default lesson.
+    TVocabulary& Lesson(const std::string& name);
+    // A lesson of its own even when another one has the same name.
+    TVocabulary& NewLesson(const std::string& name);
+
+    // A lesson name, word or remark as a lesson file can hold it: line breaks become blanks, "^" and
+    // NUL are dropped (NUL would end the file's text, "^" separates the fields of an entry line).
+    std::string Field(std::string_view text, bool caretAllowed = false);
+    // The same into out, whose memory is reused.
+    void FieldInto(std::string_view text, std::string& out, bool caretAllowed = false);
+    // Adds one meaning per line of text; with trim, blanks around each are removed.
+    void AddMeanings(TVocabel& entry, std::string_view text, bool trim = false);
+
+    void Skip(int line, const std::string& reason);
+    // Ends an entry's record: notes it when one of its texts had to be changed.
+    void EndEntry(int line);
+
+    std::unique_ptr<TLessons> Finish();
+
+private:
+    TImportReport& report;
+    std::string defaultLesson;
+    std::unique_ptr<TLessons> lessons;
+    std::unordered_map<std::string, TVocabulary*> byName;
+    TVocabulary* last = nullptr;
+    std::string meaning;
+    bool droppedCaret = false;
+    bool joinedLines = false;
+};
+
+// "1 Zeile" / "3 Zeilen".
+std::string Count(int number, const char* one, const char* many);
+
+} // namespace Exchange

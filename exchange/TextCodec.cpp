@@ -1,0 +1,198 @@
+#include "exchange/TextCodec.h"
+
+#include "platform/Win1252.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace Exchange {
+
+char32_t NextCodePoint(std::string_view text, size_t& at) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) {
+        ++at;
+        return lead;
+    }
+    int length = 0;
+    char32_t value = 0;
+    char32_t minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1F;
+        minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0F;
+        minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        value = lead & 0x07;
+        minimum = 0x10000;
+    }
+    if (length == 0 || at + length > text.size()) {
+        ++at;
+        return 0xFFFD;
+    }
+    for (int i = 1; i < length; ++i) {
+        const unsigned char next = byte(at + i);
+        if ((next & 0xC0) != 0x80) {
+            ++at;
+            return 0xFFFD;
+        }
+        value = (value << 6) | (next & 0x3F);
+    }
+    // Overlong forms, surrogates and values beyond U+10FFFF are not UTF-8.
+    if (value < minimum || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) {
+        ++at;
+        return 0xFFFD;
+    }
+    at += length;
+    return value;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+namespace {
+// Length of the valid sequence at text[at], 0 when it is not one (a real U+FFFD in the text is valid).
+size_t ValidLength(std::string_view text, size_t at) {
+    size_t next = at;
+    const char32_t c = NextCodePoint(text, next);
+    if (c == 0xFFFD && text.compare(at, 3, kReplacement) != 0)
+        return 0;
+    return next - at;
+}
+} // namespace
+
+bool IsValidUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    while (p < end) {
+        // ASCII eight bytes at a time, up to the first byte that is not.
+        if (end - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            const uint64_t high = word & 0x8080808080808080ULL;
+            if (high == 0) {
+                p += 8;
+                continue;
+            }
+            p += __builtin_ctzll(high) / 8;
+        }
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        }
+        // Two-byte sequences (umlauts, Cyrillic, Greek) without the general decoder.
+        if (lead >= 0xC2 && lead <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+            p += 2;
+            continue;
+        }
+        const size_t at = static_cast<size_t>(reinterpret_cast<const char*>(p) - text.data());
+        const size_t length = ValidLength(text, at);
+        if (length == 0)
+            return false;
+        p += length;
+    }
+    return true;
+}
+
+void AppendValidUtf8(std::string& out, std::string_view text) {
+    size_t run = 0; // start of the valid bytes not yet appended
+    for (size_t at = 0; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        const size_t length = ValidLength(text, at);
+        if (length == 0) {
+            out.append(text.substr(run, at - run));
+            out += kReplacement;
+            run = ++at;
+        } else {
+            at += length;
+        }
+    }
+    out.append(text.substr(run));
+}
+
+const std::array<TUtf8Bytes, 256> kWin1252Utf8 = [] {
+    std::array<TUtf8Bytes, 256> table{};
+    for (int i = 0; i < 256; ++i) {
+        std::string utf8;
+        AppendUtf8(utf8, Win1252ToUnicode(static_cast<unsigned char>(i)));
+        table[i].length = static_cast<unsigned char>(utf8.size());
+        for (size_t k = 0; k < utf8.size(); ++k)
+            table[i].bytes[k] = utf8[k];
+    }
+    return table;
+}();
+
+void AppendWin1252AsUtf8(std::string& out, std::string_view text) {
+    // ASCII runs are appended whole.
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80)
+            continue;
+        out.append(text.data() + run, i - run);
+        const TUtf8Bytes& utf8 = Win1252Utf8(byte);
+        out.append(utf8.bytes, utf8.length);
+        run = i + 1;
+    }
+    out.append(text.data() + run, text.size() - run);
+}
+
+void AppendUtf8AsWin1252(std::string& out, std::string_view text) {
+    for (size_t at = 0; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            out += text[at++];
+            continue;
+        }
+        const size_t length = ValidLength(text, at);
+        if (length == 0) {
+            ++at;
+            continue;
+        }
+        size_t next = at;
+        const int byte = UnicodeToWin1252(NextCodePoint(text, next));
+        if (byte >= 0)
+            out += static_cast<char>(byte);
+        at = next;
+    }
+}
+
+std::string BaseNameUtf8(const std::string& fileName) {
+    std::string_view name = fileName;
+    const auto slash = name.find_last_of('/');
+    if (slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    const auto dot = name.find_last_of('.');
+    if (dot != std::string_view::npos && dot > 0)
+        name = name.substr(0, dot);
+    std::string out;
+    if (IsValidUtf8(name))
+        out.assign(name);
+    else
+        AppendWin1252AsUtf8(out, name);
+    return out;
+}
+
+} // namespace Exchange

@@ -1,0 +1,59 @@
+#pragma once
+// Temporary directories, raw files and a plain view of a collection for the exchange tests.
+
+#include "exchange/Exchange.h"
+#include "platform/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+class TExchangeDir {
+public:
+    TExchangeDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "exchange_tests.XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        path = pattern;
+    }
+    TExchangeDir(const TExchangeDir&) = delete;
+    TExchangeDir& operator=(const TExchangeDir&) = delete;
+    ~TExchangeDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string File(const std::string& name) const { return (path / name).string(); }
+
+private:
+    std::filesystem::path path;
+};
+
+inline void WriteFileBytes(const std::string& fileName, const std::string& bytes) {
+    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << fileName;
+}
+
+// The file's bytes, or "<missing>" when there is none.
+inline std::string ReadFileBytes(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        return "<missing>";
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A collection as lines: "#lesson name", then each entry's lesson-file line (word^meaning^...^remark).
+inline std::vector<std::string> Flat(const TLessons& lessons) {
+    std::vector<std::string> flat;
+    for (const auto& lesson : lessons.GetLessons()) {
+        flat.push_back("#" + lesson->GetName());
+        for (const auto& entry : lesson->GetEntries())
+            flat.push_back(entry->GetLine());
+    }
+    return flat;
+}

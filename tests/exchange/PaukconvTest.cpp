@@ -1,0 +1,134 @@
+// The paukconv program: conversions by extension, its one line on success, and on every error a German
+// message on standard error, exit status 1 and the output file as it was.
+
+#include "ExchangeTestSupport.h"
+
+#include <sys/wait.h>
+
+namespace {
+
+struct TRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& arg) {
+    std::string quoted = "'";
+    for (const char ch : arg)
+        quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return quoted + "'";
+}
+
+// Runs paukconv without a display.
+TRun Paukconv(const TExchangeDir& dir, const std::vector<std::string>& args) {
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= " + Quote(PAUKCONV_PATH);
+    for (const auto& arg : args)
+        command += " " + Quote(arg);
+    command += " >" + Quote(dir.File("stdout")) + " 2>" + Quote(dir.File("stderr"));
+    TRun run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = ReadFileBytes(dir.File("stdout"));
+    run.err = ReadFileBytes(dir.File("stderr"));
+    return run;
+}
+
+const std::string kRussian = std::string(kUtf8Bom) + "Russisch\r\nHaus^\xD0\xB4\xD0\xBE\xD0\xBC^\r\n"
+                                                     "Katze^\xD0\xBA\xD0\xBE\xD1\x88\xD0\xBA\xD0\xB0^\r\n";
+
+TEST(Paukconv, ConvertsByExtensionAndPrintsOneLine) {
+    TExchangeDir dir;
+    WriteFileBytes(dir.File("in.lek"), "Eins\r\nK\xE4se^cheese^\r\n\r\nZwei\r\na^b^\r\nc^d^\r\n");
+    const TRun toCsv = Paukconv(dir, {dir.File("in.lek"), dir.File("out.CSV")});
+    EXPECT_EQ(toCsv.status, 0) << toCsv.err;
+    EXPECT_EQ(toCsv.out, "2 Lektionen mit 3 Vokabeln nach \xE2\x80\x9E" + dir.File("out.CSV") +
+                             "\xE2\x80\x9C geschrieben.\n");
+    EXPECT_EQ(toCsv.err, "");
+    EXPECT_EQ(ReadFileBytes(dir.File("out.CSV")).substr(0, 42),
+              "\xEF\xBB\xBFVokabel;Bedeutungen;Bemerkung;Lektion\r\n");
+
+    const TRun back = Paukconv(dir, {dir.File("out.CSV"), dir.File("back.lek")});
+    EXPECT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(ReadFileBytes(dir.File("back.lek")), "Eins\r\nK\xE4se^cheese^\r\n\r\nZwei\r\na^b^\r\nc^d^\r\n");
+
+    const TRun toKvtml = Paukconv(dir, {dir.File("back.lek"), dir.File("out.kvtml")});
+    EXPECT_EQ(toKvtml.status, 0) << toKvtml.err;
+    const TRun toTxt = Paukconv(dir, {dir.File("out.kvtml"), dir.File("out.txt")});
+    EXPECT_EQ(toTxt.status, 0) << toTxt.err;
+    EXPECT_NE(ReadFileBytes(dir.File("out.txt")).find("K\xC3\xA4se\tcheese\t\tEins\r\n"), std::string::npos);
+}
+
+TEST(Paukconv, UnicodeOption) {
+    TExchangeDir dir;
+    WriteFileBytes(dir.File("ru.lek"), kRussian);
+    const TRun run = Paukconv(dir, {"--unicode", dir.File("ru.lek"), dir.File("copy.lek")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFileBytes(dir.File("copy.lek")), kRussian);
+
+    // Windows-1252 input becomes a Unicode file with --unicode.
+    WriteFileBytes(dir.File("de.lek"), "L\r\nK\xE4se^cheese^\r\n");
+    EXPECT_EQ(Paukconv(dir, {dir.File("de.lek"), "--unicode", dir.File("de8.lek")}).status, 0);
+    EXPECT_EQ(ReadFileBytes(dir.File("de8.lek")), std::string(kUtf8Bom) + "L\r\nK\xC3\xA4se^cheese^\r\n");
+}
+
+struct TFailure {
+    const char* name;
+    std::vector<std::string> args; // "$" stands for the test directory
+    std::string message;           // part of standard error
+};
+
+void PrintTo(const TFailure& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PaukconvFails : public testing::TestWithParam<TFailure> {};
+
+TEST_P(PaukconvFails, GermanMessageStatusOneOutputUntouched) {
+    TExchangeDir dir;
+    WriteFileBytes(dir.File("ru.lek"), kRussian);
+    WriteFileBytes(dir.File("broken.csv"), "a;\"b\n");
+    WriteFileBytes(dir.File("broken.kvtml"), "<kvtml><entries>");
+    WriteFileBytes(dir.File("old.lek"), "alt\r\n");
+    std::vector<std::string> args;
+    for (std::string arg : GetParam().args) {
+        if (arg.rfind("$/", 0) == 0)
+            arg = dir.File(arg.substr(2));
+        args.push_back(arg);
+    }
+    const TRun run = Paukconv(dir, args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFileBytes(dir.File("old.lek")), "alt\r\n");
+    EXPECT_EQ(ReadFileBytes(dir.File("new.csv")), "<missing>");
+    EXPECT_EQ(ReadFileBytes(dir.File("new.lek")), "<missing>");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, PaukconvFails,
+    testing::Values(
+        TFailure{"NoArguments", {}, "Aufruf: paukconv [--unicode] EINGABE AUSGABE"},
+        TFailure{"OneArgument", {"$/ru.lek"}, "Aufruf:"},
+        TFailure{"UnknownOption", {"--utf8", "$/ru.lek", "$/new.csv"}, "Unbekannte Option"},
+        TFailure{"UnknownInputFormat", {"$/ru.doc", "$/new.csv"}, "Das Format von"},
+        TFailure{"UnknownOutputFormat", {"$/ru.lek", "$/new.xls"}, "ist unbekannt"},
+        TFailure{"MissingInput",
+                 {"$/fehlt.lek", "$/new.csv"},
+                 "kann nicht ge\xC3\xB6"
+                 "ffnet werden"},
+        TFailure{"MissingCsvInput", {"$/fehlt.csv", "$/new.lek"}, "kann nicht gelesen werden"},
+        TFailure{"BrokenCsv", {"$/broken.csv", "$/old.lek"}, "Zeile 1: Das Anf\xC3\xBChrungszeichen"},
+        TFailure{"BrokenKvtml",
+                 {"$/broken.kvtml", "$/old.lek"},
+                 "besch\xC3\xA4"
+                 "digt"},
+        TFailure{"CharacterWindows1252CannotHold",
+                 {"$/ru.lek", "$/old.lek"},
+                 "Das Zeichen \xE2\x80\x9E\xD0\xB4\xE2\x80\x9C (U+0434) in Zeile 2 der Lektionsdatei kann "
+                 "Windows-1252 nicht speichern; mit --unicode"},
+        TFailure{"CharacterWindows1252CannotHoldNewFile", {"$/ru.lek", "$/new.lek"}, "--unicode"},
+        TFailure{
+            "OutputCannotBeWritten", {"$/ru.lek", "$/kein/ordner/new.csv"}, "kann nicht erstellt werden"}));
+
+} // namespace
