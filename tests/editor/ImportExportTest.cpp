@@ -44,13 +44,14 @@ TEST_F(TImportExportTest, DateiMenuHasTheNewItemsInTheAgreedOrder) {
         names << action->objectName();
     }
     // the printing items follow these
-    EXPECT_EQ(captions.mid(0, 11), (QStringList{QStringLiteral("&Neue Lektionsdatei erstellen..."),
-                                     QStringLiteral("&Vorhandene Lektionsdatei öffnen..."),
-                                     QStringLiteral("-"), QStringLiteral("Lektionsdatei &speichern"),
-                                     QStringLiteral("Lektionsdatei speichern &unter..."), QStringLiteral("-"),
-                                     QStringLiteral("&Beenden"), QStringLiteral("-"),
-                                     QStringLiteral("&Als Unicode-Lektionsdatei speichern unter..."),
-                                     QStringLiteral("&Importieren..."), QStringLiteral("&Exportieren...")}));
+    EXPECT_EQ(captions.mid(0, 11),
+              (QStringList{QStringLiteral("&Neue Lektionsdatei erstellen..."),
+                           QStringLiteral("&Vorhandene Lektionsdatei öffnen..."), QStringLiteral("-"),
+                           QStringLiteral("Lektionsdatei &speichern"),
+                           QStringLiteral("Lektionsdatei speichern &unter..."), QStringLiteral("-"),
+                           QStringLiteral("&Beenden"), QStringLiteral("-"),
+                           QStringLiteral("&Als Unicode-Lektionsdatei speichern unter..."),
+                           QStringLiteral("&Importieren..."), QStringLiteral("&Exportieren...")}));
     EXPECT_EQ(names.mid(7, 4),
               (QStringList{QStringLiteral("N3"), QStringLiteral("AlsUnicodeLektionsdateispeichernunter1"),
                            QStringLiteral("Importieren1"), QStringLiteral("Exportieren1")}));
@@ -282,6 +283,54 @@ TEST_F(TImportExportTest, AFailedExportIsShownAndLeavesTheOldFile) {
     ASSERT_EQ(answerer->Messages().size(), 1u);
     EXPECT_EQ(answerer->Messages()[0].kind, TMsgKind::Error);
     EXPECT_TRUE(answerer->Messages()[0].text.contains(QStringLiteral("missing/export.csv")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TImportExportTest, AnImportIsUndoneAsOneStepAndStaysAChange) {
+    WriteFile(Path("liste.csv"), "dog;Hund;;Tiere\r\nred;rot;;Farben\r\n");
+    Start();
+    WriteFile(Path("sample.lek"), kSampleFile);
+    OpenFile(Path("sample.lek"));
+    QTest::mouseClick(fChoose->btnCancel, Qt::LeftButton);
+    const auto before = Names();
+    ExpectBoxes(1);
+    Import(Path("liste.csv"));
+    QTest::mouseClick(fChoose->btnCancel, Qt::LeftButton);
+    ASSERT_EQ(Names().size(), before.size() + 2);
+
+    Action("Rckgngig1")->trigger();
+    EXPECT_EQ(Names(), before);
+    EXPECT_FALSE(fEditor->IsSaved()) << "an undone change is still a change";
+    Action("Wiederholen1")->trigger();
+    EXPECT_EQ(Names().size(), before.size() + 2);
+    EXPECT_EQ(answerer->UnexpectedCount(), 0);
+}
+
+TEST_F(TImportExportTest, SavingAsAUnicodeFileAsksBeforeReplacingAnotherFile) {
+    Start();
+    WriteFile(Path("sample.lek"), kSampleFile);
+    WriteFile(Path("other.lek"), "old\r\n");
+    OpenFile(Path("sample.lek"));
+    QTest::mouseClick(fChoose->btnCancel, Qt::LeftButton);
+    answerer->Clear();
+
+    answerer->QueueFile(QString::fromStdString(Path("other.lek")));
+    answerer->QueueMessage(TMsgButton::No);
+    Action("AlsUnicodeLektionsdateispeichernunter1")->trigger();
+    ASSERT_EQ(answerer->Messages().size(), 1u);
+    EXPECT_EQ(answerer->Messages()[0].title, QStringLiteral("Bestätigen"));
+    EXPECT_EQ(ReadFile(Path("other.lek")), "old\r\n");
+    EXPECT_EQ(fEditor->FileEncoding(), TEncoding::Windows1252);
+
+    // Its own file is replaced without a question, now with the mark.
+    answerer->QueueFile(QString::fromStdString(Path("sample.lek")));
+    Action("AlsUnicodeLektionsdateispeichernunter1")->trigger();
+    EXPECT_EQ(answerer->Messages().size(), 1u);
+    EXPECT_EQ(ReadFile(Path("sample.lek")).substr(0, 3), kBom);
+    EXPECT_EQ(answerer->UnexpectedCount(), 0);
 }
 
 } // namespace
