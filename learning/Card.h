@@ -1,0 +1,17 @@
+#pragma once
+// Card identity. A card is one entry asked in one direction. An entry is known by its content: its
+// word and its meanings as a set, so reordering entries, renaming a lesson, moving the file or editing
+// the remark keep its history, while changing the word or a meaning makes a new card.
+//
+// The key is built from the bytes exactly as the lesson file holds them; nothing is converted or
+// case-folded. The same word spelt in a Windows-1252 file and in a UTF-8 file therefore gives two
+// different keys when it holds a character outside ASCII (e.g. "Haus" matches, "Häuser" does not).
+
+#include <string>
+#include <vector>
+
+enum class TDirection { WordToMeanings = 0, MeaningsToWord = 1 };
+
+// The entry's identity: the word and the meanings, sorted, without duplicates, each field with its
+// length in front ("4:Haus5:house"), so no byte inside a field can make two entries share a key.
+std::string CardKey(const std::string& word, const std::vector<std::string>& meanings);
