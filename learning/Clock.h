@@ -66,8 +66,9 @@ public:
     void SetOffsetRule(TOffsetRule rule);
     int UtcOffset(std::int64_t t) const;
 
-    // The UTC moment at which the local clock shows the given day and time. In the hour a
-    // daylight-saving change skips, the moment after the change; in the hour it repeats, the first one.
+    // The UTC moment at which the local clock shows the given day and time. A time that a
+    // daylight-saving change skips is read with the offset before the change (02:30 gives 03:30); of
+    // a time it repeats, the first one.
     std::int64_t LocalToUtc(const TDate& date, int hour, int minute, int second = 0) const;
     // Sets the time to that moment.
     void SetLocal(const TDate& date, int hour, int minute, int second = 0) {

@@ -1,0 +1,642 @@
+#include "learning/LearningStore.h"
+
+#include "platform/Registry.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <stdexcept>
+#include <string_view>
+#include <sys/stat.h>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+// Schema, version 2 (PRAGMA user_version):
+//   cards    one row per card (entry content + direction): its box and the local day (day number,
+//            days since 1970-01-01) of the answer that last moved it, and its count of wrong answers
+//   answers  every judged answer: card, UTC time, local day, right or wrong
+//   settings key/value pairs of the learning features
+// Version 1 kept only UTC times; version 2 adds the local day of every answer, so a later change of
+// time zone does not shift the days already learnt, and the wrong count for the statistics.
+// Keys and setting texts are bytes as the lesson file holds them: they are bound as BLOBs throughout.
+
+namespace {
+
+const char* const CreateSchema = R"sql(
+CREATE TABLE cards(
+    id        INTEGER PRIMARY KEY,
+    key       BLOB NOT NULL,
+    direction INTEGER NOT NULL,
+    box       INTEGER NOT NULL,
+    last_day  INTEGER NOT NULL,
+    wrong     INTEGER NOT NULL DEFAULT 0,
+    UNIQUE(key, direction));
+CREATE TABLE answers(
+    id    INTEGER PRIMARY KEY,
+    card  INTEGER NOT NULL REFERENCES cards(id),
+    time  INTEGER NOT NULL,
+    day   INTEGER NOT NULL,
+    right INTEGER NOT NULL);
+CREATE INDEX answers_by_day ON answers(day, card, right);
+CREATE TABLE settings(
+    key   BLOB PRIMARY KEY,
+    value BLOB NOT NULL) WITHOUT ROWID;
+PRAGMA user_version = 2;
+)sql";
+
+const char* const UpgradeFrom1 = R"sql(
+ALTER TABLE cards ADD COLUMN last_day INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE cards ADD COLUMN wrong INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE answers ADD COLUMN day INTEGER NOT NULL DEFAULT 0;
+)sql";
+
+const char* const UpgradeFrom1Finish = R"sql(
+UPDATE cards SET wrong = (SELECT count(*) FROM answers WHERE answers.card = cards.id AND right = 0);
+CREATE INDEX answers_by_day ON answers(day, card, right);
+PRAGMA user_version = 2;
+)sql";
+
+constexpr int BusyTimeoutMs = 5000;
+
+const char* const KeyRecording = "learning/recording";
+const char* const KeyIntervals = "learning/intervals";
+
+// A store that cannot be read as ours: not SQLite, or damaged.
+struct TDamaged {
+    std::string detail;
+};
+
+bool IsDamageCode(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string ErrorText(sqlite3* db, int code) {
+    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    return text + " (" + std::to_string(code) + ")";
+}
+
+class TStatement {
+public:
+    TStatement() = default;
+    TStatement(sqlite3* db, const char* sql) {
+        const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        if (rc != SQLITE_OK)
+            throw rc;
+    }
+    ~TStatement() { sqlite3_finalize(stmt); }
+    TStatement(TStatement&& other) noexcept : stmt(std::exchange(other.stmt, nullptr)) {}
+    TStatement& operator=(TStatement&& other) noexcept {
+        std::swap(stmt, other.stmt);
+        return *this;
+    }
+
+    sqlite3_stmt* get() const { return stmt; }
+    void Blob(int i, std::string_view bytes) const {
+        sqlite3_bind_blob(stmt, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
+    }
+    void Int(int i, std::int64_t value) const { sqlite3_bind_int64(stmt, i, value); }
+    // SQLITE_ROW or SQLITE_DONE; any other result code is thrown.
+    int Step() const {
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            throw rc;
+        return rc;
+    }
+    std::int64_t Column(int i) const { return sqlite3_column_int64(stmt, i); }
+    std::string_view ColumnBytes(int i) const {
+        const void* data = sqlite3_column_blob(stmt, i);
+        const int size = sqlite3_column_bytes(stmt, i);
+        return data ? std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(size))
+                    : std::string_view();
+    }
+    // Ready for the next use; keeps no pointer to the bound bytes.
+    void Reset() const {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+
+private:
+    sqlite3_stmt* stmt = nullptr;
+};
+
+// Resets a statement on every way out of a scope.
+struct TResetter {
+    const TStatement& statement;
+    ~TResetter() { statement.Reset(); }
+};
+
+std::string IntervalsText(const TIntervals& intervals) {
+    std::string text;
+    for (int i = 0; i < BoxCount; ++i)
+        text += (i ? "," : "") + std::to_string(intervals[i]);
+    return text;
+}
+
+std::optional<TIntervals> ParseIntervals(const std::string& text) {
+    TIntervals intervals{};
+    std::size_t at = 0;
+    for (int i = 0; i < BoxCount; ++i) {
+        const std::size_t end = text.find(',', at);
+        if ((i < BoxCount - 1) != (end != std::string::npos))
+            return std::nullopt;
+        const std::string part = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        intervals[i] = std::stoi(part);
+        at = end + 1;
+    }
+    if (!ValidIntervals(intervals))
+        return std::nullopt;
+    return intervals;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Moves a file to a name nobody holds yet; false when it cannot.
+bool MoveNoReplace(const std::string& from, const std::string& to) {
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+}
+
+} // namespace
+
+ELearningStoreError::ELearningStoreError(TKind kind, const std::string& path, const std::string& detail)
+    // Windows-1252 literals, as every text of the model (\xF6 = ö).
+    : EPlatformError(kind == TKind::Open   ? "Der Lernstand %s kann nicht ge\xF6"
+                                             "ffnet werden"
+                     : kind == TKind::Read ? "Der Lernstand %s kann nicht gelesen werden"
+                                           : "Der Lernstand %s kann nicht geschrieben werden",
+                     path, true),
+      kind(kind), detail(detail) {}
+
+std::string DefaultLearningStorePath() {
+    const std::string data = XdgDataHome();
+    const std::string dir = data.empty() ? std::string() : data + "/paukomat";
+    if (dir.empty() || !MakeDirectories(dir, 0700))
+        throw ELearningStoreError(ELearningStoreError::TKind::Open, dir + "/lernstand.sqlite",
+                                  "cannot create the directory");
+    return dir + "/lernstand.sqlite";
+}
+
+struct TLearningStore::TImpl {
+    TImpl(const std::string& path, const TClock& clock) : path(path), clock(clock) {}
+    ~TImpl() { Close(); }
+
+    std::string path;
+    const TClock& clock;
+    std::string movedAside;
+    sqlite3* db = nullptr;
+
+    TStatement begin, commit, rollback;
+    TStatement findCard, insertCard, updateCard, insertAnswer;
+    TStatement readSetting, writeSetting;
+    TStatement allCards, answersSince, countAnswers;
+
+    void Close() {
+        for (TStatement* statement :
+             {&begin, &commit, &rollback, &findCard, &insertCard, &updateCard, &insertAnswer, &readSetting,
+              &writeSetting, &allCards, &answersSince, &countAnswers})
+            *statement = TStatement();
+        if (db)
+            sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    [[noreturn]] void Fail(ELearningStoreError::TKind kind, int code) const {
+        throw ELearningStoreError(kind, path, ErrorText(db, code));
+    }
+
+    void Exec(const char* sql) const {
+        char* message = nullptr;
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+        sqlite3_free(message);
+        if (rc != SQLITE_OK)
+            throw rc;
+    }
+
+    std::int64_t QueryInt(const char* sql) const {
+        TStatement statement(db, sql);
+        return statement.Step() == SQLITE_ROW ? statement.Column(0) : 0;
+    }
+
+    // Opens the file and brings it to the current schema. Throws TDamaged for a file that is not a
+    // store we can read, ELearningStoreError for anything else.
+    void Open() {
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK)
+            Fail(ELearningStoreError::TKind::Open, rc);
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, BusyTimeoutMs);
+        try {
+            // WAL lets a reader go on while the other program writes; NORMAL syncs at checkpoints
+            // only, and a commit still survives the program being killed.
+            Exec("PRAGMA journal_mode = WAL");
+            Exec("PRAGMA synchronous = NORMAL");
+            const std::string check = IntegrityCheck();
+            if (check != "ok")
+                throw TDamaged{check};
+            Migrate();
+            Prepare();
+        } catch (int code) {
+            if (IsDamageCode(code))
+                throw TDamaged{ErrorText(db, code)};
+            Fail(ELearningStoreError::TKind::Open, code);
+        }
+    }
+
+    std::string IntegrityCheck() const {
+        TStatement statement(db, "PRAGMA integrity_check(1)");
+        if (statement.Step() != SQLITE_ROW)
+            return "no result";
+        const auto text = statement.ColumnBytes(0);
+        return std::string(text);
+    }
+
+    void Migrate() {
+        // One program creates or upgrades; the other waits for it and then finds the new schema.
+        Exec("BEGIN IMMEDIATE");
+        try {
+            const std::int64_t version = QueryInt("PRAGMA user_version");
+            if (version == 0) {
+                if (QueryInt("SELECT count(*) FROM sqlite_schema") != 0)
+                    throw TDamaged{"not a learning store"};
+                Exec(CreateSchema);
+            } else if (version == 1) {
+                UpgradeFromVersion1();
+            } else if (version > SchemaVersion) {
+                throw ELearningStoreError(ELearningStoreError::TKind::Open, path,
+                                          "schema version " + std::to_string(version) + " is newer than " +
+                                              std::to_string(SchemaVersion));
+            }
+            Exec("COMMIT");
+        } catch (...) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+
+    // Version 1 knew UTC times only: the local days are taken from the clock's time zone now.
+    void UpgradeFromVersion1() {
+        Exec(UpgradeFrom1);
+        {
+            TStatement read(db, "SELECT id, time FROM answers");
+            TStatement write(db, "UPDATE answers SET day = ? WHERE id = ?");
+            while (read.Step() == SQLITE_ROW) {
+                write.Int(1, clock.LocalDate(read.Column(1)).DayNumber());
+                write.Int(2, read.Column(0));
+                write.Step();
+                write.Reset();
+            }
+        }
+        {
+            TStatement read(db, "SELECT id, last_time FROM cards");
+            TStatement write(db, "UPDATE cards SET last_day = ? WHERE id = ?");
+            while (read.Step() == SQLITE_ROW) {
+                write.Int(1, clock.LocalDate(read.Column(1)).DayNumber());
+                write.Int(2, read.Column(0));
+                write.Step();
+                write.Reset();
+            }
+        }
+        Exec(UpgradeFrom1Finish);
+    }
+
+    void Prepare() {
+        begin = TStatement(db, "BEGIN IMMEDIATE");
+        commit = TStatement(db, "COMMIT");
+        rollback = TStatement(db, "ROLLBACK");
+        findCard = TStatement(db, "SELECT id, box FROM cards WHERE key = ? AND direction = ?");
+        insertCard =
+            TStatement(db, "INSERT INTO cards(key, direction, box, last_day, wrong) VALUES(?, ?, ?, ?, ?)");
+        updateCard = TStatement(
+            db,
+            "UPDATE cards SET box = ?1, last_day = coalesce(?2, last_day), wrong = wrong + ?3 WHERE id = ?4");
+        insertAnswer = TStatement(db, "INSERT INTO answers(card, time, day, right) VALUES(?, ?, ?, ?)");
+        readSetting = TStatement(db, "SELECT value FROM settings WHERE key = ?");
+        writeSetting = TStatement(db, "INSERT OR REPLACE INTO settings(key, value) VALUES(?, ?)");
+        allCards = TStatement(db, "SELECT id, key, direction, box, last_day, wrong FROM cards");
+        answersSince = TStatement(db, "SELECT day, card, right FROM answers WHERE day >= ? AND day <= ?");
+        countAnswers = TStatement(db, "SELECT count(*) FROM answers");
+    }
+
+    // Moves the damaged file and its WAL companions aside under one free name.
+    void MoveAside(const std::string& aside) {
+        if (!MoveNoReplace(path, aside))
+            throw ELearningStoreError(ELearningStoreError::TKind::Open, path,
+                                      "cannot move the damaged store aside");
+        for (const char* suffix : {"-wal", "-shm"})
+            if (Exists(path + suffix))
+                MoveNoReplace(path + suffix, aside + suffix);
+        movedAside = aside;
+    }
+
+    std::string FreeAsideName() const {
+        const std::string base = path + ".defekt-" + clock.Today().ToIso();
+        std::string name = base;
+        for (int n = 2; Exists(name) || Exists(name + "-wal"); ++n)
+            name = base + "-" + std::to_string(n);
+        return name;
+    }
+
+    std::optional<std::string> Setting(const std::string& key) const {
+        TResetter resetter{readSetting};
+        readSetting.Blob(1, key);
+        if (readSetting.Step() != SQLITE_ROW)
+            return std::nullopt;
+        return std::string(readSetting.ColumnBytes(0));
+    }
+
+    // Runs body in one write transaction.
+    template <typename F> void Write(F body) {
+        try {
+            {
+                TResetter r{begin};
+                begin.Step();
+            }
+            try {
+                body();
+                TResetter r{commit};
+                commit.Step();
+            } catch (...) {
+                TResetter r{rollback};
+                sqlite3_step(rollback.get());
+                throw;
+            }
+        } catch (int code) {
+            Fail(ELearningStoreError::TKind::Write, code);
+        }
+    }
+
+    // One pass over the cards: the states of the entries of keys (indexed as keys), each distinct
+    // entry's wrong count, and the ids of their cards.
+    struct TScan {
+        std::vector<TEntryState> entries;
+        std::vector<std::size_t> first; // index of the first equal key
+        std::vector<int> wrong;         // by index of the first equal key
+        std::unordered_set<std::int64_t> cardIds;
+    };
+
+    TScan Scan(const std::vector<std::string>& keys, bool wantIds) const {
+        TScan scan;
+        scan.entries.resize(keys.size());
+        scan.first.resize(keys.size());
+        scan.wrong.assign(keys.size(), 0);
+        std::unordered_map<std::string_view, std::size_t> index;
+        index.reserve(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            scan.first[i] = index.emplace(keys[i], i).first->second;
+        try {
+            TResetter resetter{allCards};
+            while (allCards.Step() == SQLITE_ROW) {
+                const auto found = index.find(allCards.ColumnBytes(1));
+                if (found == index.end())
+                    continue;
+                const std::int64_t direction = allCards.Column(2);
+                if (direction != 0 && direction != 1)
+                    continue;
+                TCardState& state = scan.entries[found->second].card[direction];
+                state.box = static_cast<int>(std::clamp<std::int64_t>(allCards.Column(3), 0, BoxCount));
+                state.lastAnswer = TDate::FromDayNumber(allCards.Column(4));
+                scan.wrong[found->second] += static_cast<int>(allCards.Column(5));
+                if (wantIds)
+                    scan.cardIds.insert(allCards.Column(0));
+            }
+        } catch (int code) {
+            Fail(ELearningStoreError::TKind::Read, code);
+        }
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (scan.first[i] != i)
+                scan.entries[i] = scan.entries[scan.first[i]];
+        return scan;
+    }
+
+    std::vector<TDayAnswers> PerDay(const TScan& scan, int days) const {
+        if (days <= 0)
+            return {};
+        const TDate today = clock.Today();
+        const std::int64_t from = today.DayNumber() - (days - 1);
+        std::vector<TDayAnswers> result(static_cast<std::size_t>(days));
+        for (int i = 0; i < days; ++i)
+            result[static_cast<std::size_t>(i)].day = TDate::FromDayNumber(from + i);
+        if (scan.cardIds.empty())
+            return result;
+        try {
+            TResetter resetter{answersSince};
+            answersSince.Int(1, from);
+            answersSince.Int(2, today.DayNumber());
+            while (answersSince.Step() == SQLITE_ROW) {
+                if (!scan.cardIds.count(answersSince.Column(1)))
+                    continue;
+                TDayAnswers& day = result[static_cast<std::size_t>(answersSince.Column(0) - from)];
+                (answersSince.Column(2) ? day.right : day.wrong)++;
+            }
+        } catch (int code) {
+            Fail(ELearningStoreError::TKind::Read, code);
+        }
+        return result;
+    }
+
+    static std::vector<TWrongCount> Worst(const TScan& scan, std::size_t limit) {
+        std::vector<TWrongCount> result;
+        for (std::size_t i = 0; i < scan.wrong.size(); ++i)
+            if (scan.first[i] == i && scan.wrong[i] > 0)
+                result.push_back({i, scan.wrong[i]});
+        const auto order = [](const TWrongCount& a, const TWrongCount& b) {
+            return a.wrong != b.wrong ? a.wrong > b.wrong : a.index < b.index;
+        };
+        if (result.size() > limit) {
+            std::partial_sort(result.begin(), result.begin() + static_cast<std::ptrdiff_t>(limit),
+                              result.end(), order);
+            result.resize(limit);
+        } else {
+            std::sort(result.begin(), result.end(), order);
+        }
+        return result;
+    }
+};
+
+TLearningStore::TLearningStore(const std::string& path, const TClock& clock, TDamageNotice notice)
+    : impl(std::make_unique<TImpl>(path, clock)) {
+    try {
+        impl->Open();
+        return;
+    } catch (const TDamaged& damaged) {
+        impl->Close();
+        const std::string aside = impl->FreeAsideName();
+        if (notice)
+            notice(path, aside);
+        impl->MoveAside(aside);
+    }
+    try {
+        impl->Open();
+    } catch (const TDamaged& damaged) {
+        impl->Close();
+        throw ELearningStoreError(ELearningStoreError::TKind::Open, path, damaged.detail);
+    }
+}
+
+TLearningStore::~TLearningStore() = default;
+
+const std::string& TLearningStore::Path() const {
+    return impl->path;
+}
+
+const TClock& TLearningStore::Clock() const {
+    return impl->clock;
+}
+
+const std::string& TLearningStore::MovedAsidePath() const {
+    return impl->movedAside;
+}
+
+void TLearningStore::RecordAnswer(const std::string& cardKey, TDirection direction, bool right,
+                                  std::int64_t t, bool movesBox) {
+    const std::int64_t day = impl->clock.LocalDate(t).DayNumber();
+    const int dir = static_cast<int>(direction);
+    impl->Write([&] {
+        std::int64_t card = 0;
+        {
+            const TStatement& find = impl->findCard;
+            TResetter r{find};
+            find.Blob(1, cardKey);
+            find.Int(2, dir);
+            if (find.Step() == SQLITE_ROW) {
+                card = find.Column(0);
+                const int box = static_cast<int>(find.Column(1));
+                const TStatement& update = impl->updateCard;
+                TResetter u{update};
+                update.Int(1, movesBox ? NextBox(box, right) : box);
+                // Without a move the day stays that of the answer that set the box, which the interval
+                // counts from (an unbound day is NULL).
+                if (movesBox)
+                    update.Int(2, day);
+                update.Int(3, right ? 0 : 1);
+                update.Int(4, card);
+                update.Step();
+            }
+        }
+        if (card == 0) {
+            const TStatement& insert = impl->insertCard;
+            TResetter r{insert};
+            insert.Blob(1, cardKey);
+            insert.Int(2, dir);
+            insert.Int(3, movesBox ? NextBox(0, right) : 0);
+            insert.Int(4, movesBox ? day : 0);
+            insert.Int(5, right ? 0 : 1);
+            insert.Step();
+            card = sqlite3_last_insert_rowid(impl->db);
+        }
+        const TStatement& answer = impl->insertAnswer;
+        TResetter r{answer};
+        answer.Int(1, card);
+        answer.Int(2, t);
+        answer.Int(3, day);
+        answer.Int(4, right ? 1 : 0);
+        answer.Step();
+    });
+}
+
+TCardState TLearningStore::CardState(const std::string& cardKey, TDirection direction) const {
+    return EntryStates({cardKey})[0][direction];
+}
+
+std::vector<TEntryState> TLearningStore::EntryStates(const std::vector<std::string>& keys) const {
+    return impl->Scan(keys, false).entries;
+}
+
+std::optional<TDate> TLearningStore::NextDueDate(const std::vector<std::string>& keys,
+                                                 std::optional<TDirection> direction) const {
+    const TIntervals intervals = Intervals();
+    const TDate today = impl->clock.Today();
+    std::optional<TDate> next;
+    for (const TEntryState& entry : EntryStates(keys))
+        for (int d = 0; d < 2; ++d) {
+            if (direction && static_cast<int>(*direction) != d)
+                continue;
+            const auto due = DueDate(entry.card[d], intervals);
+            if (due && *due > today && (!next || *due < *next))
+                next = due;
+        }
+    return next;
+}
+
+std::vector<TDayAnswers> TLearningStore::AnswersPerDay(const std::vector<std::string>& keys, int days) const {
+    return impl->PerDay(impl->Scan(keys, true), days);
+}
+
+std::vector<TWrongCount> TLearningStore::MostWrong(const std::vector<std::string>& keys,
+                                                   std::size_t limit) const {
+    return TImpl::Worst(impl->Scan(keys, false), limit);
+}
+
+TLearningStatistics TLearningStore::Statistics(const std::vector<std::string>& keys, int days,
+                                               std::size_t limit) const {
+    TImpl::TScan scan = impl->Scan(keys, true);
+    TLearningStatistics statistics;
+    statistics.answersPerDay = impl->PerDay(scan, days);
+    statistics.mostWrong = TImpl::Worst(scan, limit);
+    statistics.entries = std::move(scan.entries);
+    return statistics;
+}
+
+std::int64_t TLearningStore::AnswerCount() const {
+    try {
+        TResetter r{impl->countAnswers};
+        impl->countAnswers.Step();
+        return impl->countAnswers.Column(0);
+    } catch (int code) {
+        impl->Fail(ELearningStoreError::TKind::Read, code);
+    }
+}
+
+bool TLearningStore::RecordingEnabled() const {
+    return ReadSetting(KeyRecording, "1") != "0";
+}
+
+void TLearningStore::SetRecordingEnabled(bool on) {
+    WriteSetting(KeyRecording, on ? "1" : "0");
+}
+
+TIntervals TLearningStore::Intervals() const {
+    const auto text = ReadSetting(KeyIntervals, "");
+    return ParseIntervals(text).value_or(DefaultIntervals());
+}
+
+void TLearningStore::SetIntervals(const TIntervals& intervals) {
+    if (!ValidIntervals(intervals))
+        throw std::invalid_argument("intervals must ascend within 1..365 days");
+    WriteSetting(KeyIntervals, IntervalsText(intervals));
+}
+
+std::string TLearningStore::ReadSetting(const std::string& key, const std::string& defaultValue) const {
+    try {
+        return impl->Setting(key).value_or(defaultValue);
+    } catch (int code) {
+        impl->Fail(ELearningStoreError::TKind::Read, code);
+    }
+}
+
+void TLearningStore::WriteSetting(const std::string& key, const std::string& value) {
+    impl->Write([&] {
+        const TStatement& write = impl->writeSetting;
+        TResetter r{write};
+        write.Blob(1, key);
+        write.Blob(2, value);
+        write.Step();
+    });
+}
+
+bool TLearningStore::IntegrityOk() const {
+    try {
+        return impl->IntegrityCheck() == "ok";
+    } catch (int) {
+        return false;
+    }
+}
