@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <stdexcept>
 #include <string_view>
 #include <sys/stat.h>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -160,6 +162,19 @@ bool Exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+struct TFileId {
+    dev_t device;
+    ino_t inode;
+    friend bool operator==(const TFileId&, const TFileId&) = default;
+};
+
+std::optional<TFileId> FileIdOf(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return TFileId{st.st_dev, st.st_ino};
+}
+
 // Moves a file to a name nobody holds yet; false when it cannot.
 bool MoveNoReplace(const std::string& from, const std::string& to) {
     return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
@@ -192,6 +207,7 @@ struct TLearningStore::TImpl {
     std::string path;
     const TClock& clock;
     std::string movedAside;
+    std::optional<TFileId> examined; // the file the last Open looked at
     sqlite3* db = nullptr;
 
     TStatement begin, commit, rollback;
@@ -235,19 +251,47 @@ struct TLearningStore::TImpl {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, BusyTimeoutMs);
         try {
-            // WAL lets a reader go on while the other program writes; NORMAL syncs at checkpoints
-            // only, and a commit still survives the program being killed.
-            Exec("PRAGMA journal_mode = WAL");
-            Exec("PRAGMA synchronous = NORMAL");
+            examined = FileIdOf(path);
+            // Looked at before anything is written, so a file we do not keep is left as it was; in
+            // one read transaction, so a store the other program is creating is seen whole or not.
+            Exec("BEGIN");
+            const std::int64_t version = QueryInt("PRAGMA user_version");
+            if (version > SchemaVersion)
+                throw ELearningStoreError(ELearningStoreError::TKind::Open, path,
+                                          "schema version " + std::to_string(version) + " is newer than " +
+                                              std::to_string(SchemaVersion));
+            if (version == 0 && QueryInt("SELECT count(*) FROM sqlite_schema") != 0)
+                throw TDamaged{"not a learning store"};
             const std::string check = IntegrityCheck();
             if (check != "ok")
                 throw TDamaged{check};
+            Exec("COMMIT");
+            // WAL lets a reader go on while the other program writes; NORMAL syncs at checkpoints
+            // only, and a commit still survives the program being killed.
+            SwitchToWal();
+            Exec("PRAGMA synchronous = NORMAL");
             Migrate();
             Prepare();
         } catch (int code) {
             if (IsDamageCode(code))
                 throw TDamaged{ErrorText(db, code)};
             Fail(ELearningStoreError::TKind::Open, code);
+        }
+    }
+
+    // The switch needs the file to itself and does not wait on the busy handler: when the other
+    // program starts at the same moment, it is tried again for as long as the busy timeout.
+    void SwitchToWal() const {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyTimeoutMs);
+        for (;;) {
+            try {
+                Exec("PRAGMA journal_mode = WAL");
+                return;
+            } catch (int code) {
+                if ((code & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() > until)
+                    throw;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
 
@@ -263,18 +307,14 @@ struct TLearningStore::TImpl {
         // One program creates or upgrades; the other waits for it and then finds the new schema.
         Exec("BEGIN IMMEDIATE");
         try {
+            // Asked again: the other program may have created or upgraded it meanwhile.
             const std::int64_t version = QueryInt("PRAGMA user_version");
-            if (version == 0) {
-                if (QueryInt("SELECT count(*) FROM sqlite_schema") != 0)
-                    throw TDamaged{"not a learning store"};
+            if (version == 0 && QueryInt("SELECT count(*) FROM sqlite_schema") == 0)
                 Exec(CreateSchema);
-            } else if (version == 1) {
+            else if (version == 1)
                 UpgradeFromVersion1();
-            } else if (version > SchemaVersion) {
-                throw ELearningStoreError(ELearningStoreError::TKind::Open, path,
-                                          "schema version " + std::to_string(version) + " is newer than " +
-                                              std::to_string(SchemaVersion));
-            }
+            else if (version != SchemaVersion)
+                throw TDamaged{"unexpected schema version " + std::to_string(version)};
             Exec("COMMIT");
         } catch (...) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -326,15 +366,20 @@ struct TLearningStore::TImpl {
         countAnswers = TStatement(db, "SELECT count(*) FROM answers");
     }
 
-    // Moves the damaged file and its WAL companions aside under one free name.
-    void MoveAside(const std::string& aside) {
-        if (!MoveNoReplace(path, aside))
+    // Moves the damaged file and its WAL companions aside under one free name. False when the file
+    // has gone meanwhile (the other program moved it).
+    bool MoveAside(const std::string& aside) {
+        if (!MoveNoReplace(path, aside)) {
+            if (errno == ENOENT)
+                return false;
             throw ELearningStoreError(ELearningStoreError::TKind::Open, path,
                                       "cannot move the damaged store aside");
+        }
         for (const char* suffix : {"-wal", "-shm"})
             if (Exists(path + suffix))
                 MoveNoReplace(path + suffix, aside + suffix);
         movedAside = aside;
+        return true;
     }
 
     std::string FreeAsideName() const {
@@ -469,10 +514,14 @@ TLearningStore::TLearningStore(const std::string& path, const TClock& clock, TDa
         return;
     } catch (const TDamaged& damaged) {
         impl->Close();
-        const std::string aside = impl->FreeAsideName();
-        if (notice)
-            notice(path, aside);
-        impl->MoveAside(aside);
+        // Only the file we looked at: when the other program has meanwhile moved it and started a
+        // new one, that new one is opened.
+        if (FileIdOf(path) == impl->examined) {
+            const std::string aside = impl->FreeAsideName();
+            if (notice)
+                notice(path, aside);
+            impl->MoveAside(aside);
+        }
     }
     try {
         impl->Open();
