@@ -6,6 +6,8 @@
 #include "resources/Pictures.h"
 #include "trainer/QuizTexts.h"
 #include "trainer/uChoose2.h"
+#include "trainer/uIntervalle.h"
+#include "trainer/uLernstand.h"
 #include "trainer/uLexikon.h"
 #include "trainer/uSettings.h"
 
@@ -73,11 +75,14 @@ TfTrainer::TfTrainer(const TTrainerVariant& variant)
       TQuizEngine(static_cast<TQuizDisplay&>(*this), static_cast<const TQuizSettings&>(*this),
                   variant.quizProgram ? TProgressRule::EmptyQueueCountsOne : TProgressRule::Exact),
       OpenDialog1(false, LessonFileFilter(), QStringLiteral("lek"), QStringLiteral("OpenDialog1")),
+      SaveErrorsDialog1(true, LessonFileFilter(), QStringLiteral("lek"), QStringLiteral("SaveErrorsDialog1")),
       variant(variant) {
     setWindowTitle(QStringLiteral("Paukomat"));
     BuildMenu();
+    BuildKarteiMenu();
     BuildControls();
     ConnectHandlers();
+    ConnectKarteiHandlers();
     SetOuterSize(640, 460);
     CenterOnScreen();
     App::Guard([this] { FormCreate(); });
@@ -235,6 +240,8 @@ void TfTrainer::FormCreate() {
 }
 
 void TfTrainer::FormShow() {
+    // The learning store opens with the window's first showing, so its messages come with the window.
+    kartei.Store();
     const auto argument = App::FirstArgument();
     if (!argument || !App::FileExists(*argument))
         return;
@@ -254,6 +261,7 @@ void TfTrainer::OpenLessonFile(const std::string& fileName) {
     // they were.
     loadedLessons.LoadFromFile(fileName);
     lessonFileName = fileName;
+    kartei.FileLoaded(loadedLessons);
     Lektionenauswhlen1Click();
     Lektionenauswhlen1->setEnabled(true);
     Benutzen1->setEnabled(true);
@@ -411,6 +419,7 @@ void TfTrainer::SetQuizItemsEnabled(bool enabled) {
     Betrachten1->setEnabled(enabled);
     Vokabeln1->setEnabled(enabled);
     Info1->setEnabled(enabled);
+    UpdateKarteiItems();
 }
 
 bool TfTrainer::ViewMode() const {

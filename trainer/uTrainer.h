@@ -9,6 +9,7 @@
 #include "model/Lessons.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "trainer/Kartei.h"
 #include "trainer/QuizEngine.h"
 #include "trainer/TrainerVariant.h"
 
@@ -25,11 +26,14 @@ class QPlainTextEdit;
 class QStatusBar;
 class QTimer;
 class TShape;
+class TfIntervalle;
+class TfLernstand;
 
 class TfTrainer : public TForm, private TQuizDisplay, private TQuizSettings, public TQuizEngine {
     Q_OBJECT
 public:
     explicit TfTrainer(const TTrainerVariant& variant = {});
+    ~TfTrainer() override;
 
     const TTrainerVariant& Variant() const { return variant; }
 
@@ -44,6 +48,18 @@ public:
     void Beenden1Click();
     void panelBemerkungResize();
     void panelVokabelBedeutungenResize();
+    // The menu "Kartei" (uTrainerKartei.cpp).
+    void FlligeVokabelnabfragen1Click();
+    void Fehlerwiederholen1Click();
+    void FehleralsLektionspeichern1Click();
+    void Lernstand1Click();
+    void Lernstandaufzeichnen1Click();
+    void Intervalle1Click();
+
+    // The learning memory of this window, and its two windows (created when first opened).
+    TKartei& Kartei() { return kartei; }
+    TfLernstand* LernstandWindow() const { return lernstandWindow.get(); }
+    TfIntervalle* IntervalleWindow() const { return intervalleWindow.get(); }
 
     // The text of status bar panel 0 (time), 1 (score) or 2 (progress).
     QString PanelText(int panel) const;
@@ -75,6 +91,13 @@ public:
     QAction* Vokabeln1 = nullptr;
     QMenu* Erfolg1 = nullptr;
     QAction* Benutzen1 = nullptr;
+    QMenu* Kartei1 = nullptr;
+    QAction* FlligeVokabelnabfragen1 = nullptr;
+    QAction* Fehlerwiederholen1 = nullptr;
+    QAction* FehleralsLektionspeichern1 = nullptr;
+    QAction* Lernstand1 = nullptr;
+    QAction* Lernstandaufzeichnen1 = nullptr;
+    QAction* Intervalle1 = nullptr;
 
     QStatusBar* StatusBar1 = nullptr;
     QWidget* Panel1 = nullptr;
@@ -91,6 +114,7 @@ public:
     QLabel* labelBedeutungen = nullptr;
     QPlainTextEdit* memoBedeutungen = nullptr;
     TFileDialog OpenDialog1;
+    TFileDialog SaveErrorsDialog1; // "Fehler als Lektion speichern..."
     QTimer* Timer1 = nullptr;
 
 protected:
@@ -103,6 +127,10 @@ private:
     void BuildMenu();
     void BuildControls();
     void ConnectHandlers();
+    void BuildKarteiMenu();
+    void ConnectKarteiHandlers();
+    // Enables the Kartei items by the quiz, the errors and the store; sets the recording check mark.
+    void UpdateKarteiItems();
     // Reads a lesson file into loadedLessons and opens the lesson choice.
     void OpenLessonFile(const std::string& fileName);
     bool IsGoAccelerator(const QEvent* event) const;
@@ -140,6 +168,9 @@ private:
 
     TTrainerVariant variant;
     QLabel* panels[3] = {};
+    TKartei kartei;
+    std::unique_ptr<TfLernstand> lernstandWindow;
+    std::unique_ptr<TfIntervalle> intervalleWindow;
 };
 
 extern TfTrainer* fTrainer;
