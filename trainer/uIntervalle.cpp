@@ -35,6 +35,10 @@ TfIntervalle::TfIntervalle() : TForm(QStringLiteral("fIntervalle")) {
         edtIntervall[box] = MakeChild<QSpinBox>(client, editName.constData());
         edtIntervall[box]->setRange(MinInterval, MaxInterval);
         edtIntervall[box]->setSuffix(QStringLiteral(" Tage"));
+        QSpinBox* edit = edtIntervall[box];
+        connect(edit, &QSpinBox::valueChanged, edit, [edit](int days) {
+            edit->setSuffix(days == 1 ? QStringLiteral(" Tag") : QStringLiteral(" Tage"));
+        });
         edtIntervall[box]->setMinimumWidth(90);
         labelBox[box]->setBuddy(edtIntervall[box]);
         grid->addWidget(labelBox[box], box, 0);

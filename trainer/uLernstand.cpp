@@ -133,14 +133,16 @@ TfLernstand::TfLernstand() : TForm(QStringLiteral("fLernstand")) {
     for (int c = 1; c < rowColumns.size(); ++c)
         gridLektionen->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     labelLektionen->setBuddy(gridLektionen);
-    rowsLayout->addWidget(gridLektionen, 1);
-
-    auto* charts = new QHBoxLayout();
+    // The lessons with the box chart of the chosen row beside them; the days chart below takes the
+    // whole width, so that each day's label fits below its bar.
+    auto* top = new QHBoxLayout();
+    top->addWidget(gridLektionen, 1);
     chartBoxen = MakeChartView(client, "chartBoxen", QStringLiteral("Karten je Box"));
+    chartBoxen->setFixedWidth(340);
+    top->addWidget(chartBoxen);
+    rowsLayout->addLayout(top, 3);
     chartAntworten = MakeChartView(client, "chartAntworten", QStringLiteral("Antworten der letzten 30 Tage"));
-    charts->addWidget(chartBoxen, 2);
-    charts->addWidget(chartAntworten, 3);
-    rowsLayout->addLayout(charts, 2);
+    rowsLayout->addWidget(chartAntworten, 3);
 
     labelFehler =
         MakeChild<QLabel>(client, "labelFehler", QStringLiteral("Am häufigsten &falsch beantwortet:"));
@@ -152,7 +154,7 @@ TfLernstand::TfLernstand() : TForm(QStringLiteral("fLernstand")) {
     gridFehler->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     gridFehler->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     labelFehler->setBuddy(gridFehler);
-    rowsLayout->addWidget(gridFehler, 1);
+    rowsLayout->addWidget(gridFehler, 2);
 
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
@@ -167,7 +169,7 @@ TfLernstand::TfLernstand() : TForm(QStringLiteral("fLernstand")) {
     connect(gridLektionen, &QTableWidget::currentCellChanged, this,
             [this](int row) { App::Guard([this, row] { gridLektionenSelect(row); }); });
 
-    SetClientSize(960, 760);
+    SetClientSize(980, 820);
     CenterOnScreen();
 }
 
@@ -291,9 +293,12 @@ void TfLernstand::FillDaysChart() {
         *right << day.right;
         *wrong << day.wrong;
         largest = std::max(largest, day.right + day.wrong);
-        labels << QStringLiteral("%1.%2.")
-                      .arg(day.day.d, 2, 10, QLatin1Char('0'))
-                      .arg(day.day.m, 2, 10, QLatin1Char('0'));
+        // The day of the month alone fits below a bar; a category must be unique, so a number that comes
+        // twice (30 days over three months) gets an invisible mark.
+        QString label = QString::number(day.day.d);
+        while (labels.contains(label))
+            label += QChar(0x200B);
+        labels << label;
     }
     auto* series = new QStackedBarSeries();
     series->append(right);
@@ -302,10 +307,10 @@ void TfLernstand::FillDaysChart() {
     chart->addSeries(series);
     auto* categories = new QBarCategoryAxis();
     categories->append(labels);
-    categories->setLabelsAngle(-90);
-    QFont small = categories->labelsFont();
-    small.setPointSizeF(small.pointSizeF() * 0.8);
-    categories->setLabelsFont(small);
+    if (!days.empty())
+        categories->setTitleText(QStringLiteral("%1 bis %2")
+                                     .arg(QString::fromStdString(days.front().day.ToGerman()),
+                                          QString::fromStdString(days.back().day.ToGerman())));
     chart->addAxis(categories, Qt::AlignBottom);
     series->attachAxis(categories);
     QValueAxis* counts = CountAxis(largest);
