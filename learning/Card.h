@@ -7,6 +7,7 @@
 // case-folded. The same word spelt in a Windows-1252 file and in a UTF-8 file therefore gives two
 // different keys when it holds a character outside ASCII (e.g. "Haus" matches, "Häuser" does not).
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,3 +16,9 @@ enum class TDirection { WordToMeanings = 0, MeaningsToWord = 1 };
 // The entry's identity: the word and the meanings, sorted, without duplicates, each field with its
 // length in front ("4:Haus5:house"), so no byte inside a field can make two entries share a key.
 std::string CardKey(const std::string& word, const std::vector<std::string>& meanings);
+
+// The store's number of a card: a 63-bit FNV-1a hash of the key with the direction in the lowest bit,
+// so both directions of an entry lie side by side. Part of the store's format: it never changes.
+// Two different entries share a number with a chance of about n^2 / 2^64 (1 in 20 million for a
+// million entries); they would then share their history.
+std::int64_t CardId(const std::string& cardKey, TDirection direction);

@@ -13,37 +13,34 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <thread>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 // Schema, version 2 (PRAGMA user_version):
-//   cards    one row per card (entry content + direction): its box and the local day (day number,
-//            days since 1970-01-01) of the answer that last moved it, and its count of wrong answers
-//   answers  every judged answer: card, UTC time, local day, right or wrong
+//   cards    one row per card, numbered by CardId() (the hash of the entry's content and the
+//            direction): its box, the local day (days since 1970-01-01) of the answer that last moved
+//            it, and its count of wrong answers
+//   answers  every judged answer: card, UTC time, local day, right or wrong; in the order given
 //   settings key/value pairs of the learning features
 // Version 1 kept only UTC times; version 2 adds the local day of every answer, so a later change of
 // time zone does not shift the days already learnt, and the wrong count for the statistics.
-// Keys and setting texts are bytes as the lesson file holds them: they are bound as BLOBs throughout.
+// Cards hold no key text: a million answers take a few dozen megabytes, and the queries compare
+// integers. Setting texts are bytes: they are bound as BLOBs throughout.
 
 namespace {
 
 const char* const CreateSchema = R"sql(
 CREATE TABLE cards(
-    id        INTEGER PRIMARY KEY,
-    key       BLOB NOT NULL,
-    direction INTEGER NOT NULL,
-    box       INTEGER NOT NULL,
-    last_day  INTEGER NOT NULL,
-    wrong     INTEGER NOT NULL DEFAULT 0,
-    UNIQUE(key, direction));
+    id       INTEGER PRIMARY KEY,
+    box      INTEGER NOT NULL,
+    last_day INTEGER NOT NULL,
+    wrong    INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE answers(
     id    INTEGER PRIMARY KEY,
-    card  INTEGER NOT NULL REFERENCES cards(id),
+    card  INTEGER NOT NULL,
     time  INTEGER NOT NULL,
     day   INTEGER NOT NULL,
     right INTEGER NOT NULL);
-CREATE INDEX answers_by_day ON answers(day, card, right);
+CREATE INDEX answers_by_day ON answers(day);
 CREATE TABLE settings(
     key   BLOB PRIMARY KEY,
     value BLOB NOT NULL) WITHOUT ROWID;
@@ -57,10 +54,15 @@ ALTER TABLE answers ADD COLUMN day INTEGER NOT NULL DEFAULT 0;
 )sql";
 
 const char* const UpgradeFrom1Finish = R"sql(
-UPDATE cards SET wrong = (SELECT count(*) FROM answers WHERE answers.card = cards.id AND right = 0);
-CREATE INDEX answers_by_day ON answers(day, card, right);
+UPDATE cards SET wrong = counted.n
+    FROM (SELECT card, count(*) AS n FROM answers WHERE right = 0 GROUP BY card) AS counted
+    WHERE counted.card = cards.id;
+CREATE INDEX answers_by_day ON answers(day);
 PRAGMA user_version = 2;
 )sql";
+
+// Below this many cards asked for, each is looked up; above, the cards are read in one pass.
+constexpr std::size_t LookupLimit = 4096;
 
 constexpr int BusyTimeoutMs = 5000;
 
@@ -352,16 +354,15 @@ struct TLearningStore::TImpl {
         begin = TStatement(db, "BEGIN IMMEDIATE");
         commit = TStatement(db, "COMMIT");
         rollback = TStatement(db, "ROLLBACK");
-        findCard = TStatement(db, "SELECT id, box FROM cards WHERE key = ? AND direction = ?");
-        insertCard =
-            TStatement(db, "INSERT INTO cards(key, direction, box, last_day, wrong) VALUES(?, ?, ?, ?, ?)");
+        findCard = TStatement(db, "SELECT box, last_day, wrong FROM cards WHERE id = ?");
+        insertCard = TStatement(db, "INSERT INTO cards(id, box, last_day, wrong) VALUES(?, ?, ?, ?)");
         updateCard = TStatement(
             db,
             "UPDATE cards SET box = ?1, last_day = coalesce(?2, last_day), wrong = wrong + ?3 WHERE id = ?4");
         insertAnswer = TStatement(db, "INSERT INTO answers(card, time, day, right) VALUES(?, ?, ?, ?)");
         readSetting = TStatement(db, "SELECT value FROM settings WHERE key = ?");
         writeSetting = TStatement(db, "INSERT OR REPLACE INTO settings(key, value) VALUES(?, ?)");
-        allCards = TStatement(db, "SELECT id, key, direction, box, last_day, wrong FROM cards");
+        allCards = TStatement(db, "SELECT id, box, last_day, wrong FROM cards ORDER BY id");
         answersSince = TStatement(db, "SELECT day, card, right FROM answers WHERE day >= ? AND day <= ?");
         countAnswers = TStatement(db, "SELECT count(*) FROM answers");
     }
@@ -419,39 +420,77 @@ struct TLearningStore::TImpl {
         }
     }
 
-    // One pass over the cards: the states of the entries of keys (indexed as keys), each distinct
-    // entry's wrong count, and the ids of their cards.
+    // The states of the entries of keys (indexed as keys), each entry's wrong count (at the index of
+    // its first key), and the numbers of their cards, sorted. Few cards are looked up one by one,
+    // many are met in one pass over the cards in the order of their numbers.
     struct TScan {
         std::vector<TEntryState> entries;
-        std::vector<std::size_t> first; // index of the first equal key
-        std::vector<int> wrong;         // by index of the first equal key
-        std::unordered_set<std::int64_t> cardIds;
+        std::vector<std::size_t> first; // index of the first key of the same entry
+        std::vector<int> wrong;
+        std::vector<std::int64_t> cardIds; // of the cards the store knows, sorted
     };
 
-    TScan Scan(const std::vector<std::string>& keys, bool wantIds) const {
+    struct TWanted {
+        std::int64_t id;
+        std::size_t index;
+        friend bool operator<(const TWanted& a, const TWanted& b) {
+            return a.id != b.id ? a.id < b.id : a.index < b.index;
+        }
+    };
+
+    TScan Scan(const std::vector<std::string>& keys) const {
         TScan scan;
         scan.entries.resize(keys.size());
         scan.first.resize(keys.size());
         scan.wrong.assign(keys.size(), 0);
-        std::unordered_map<std::string_view, std::size_t> index;
-        index.reserve(keys.size());
+        std::vector<TWanted> wanted;
+        wanted.reserve(keys.size());
         for (std::size_t i = 0; i < keys.size(); ++i)
-            scan.first[i] = index.emplace(keys[i], i).first->second;
+            wanted.push_back({CardId(keys[i], TDirection::WordToMeanings), i});
+        std::sort(wanted.begin(), wanted.end());
+        // One item per entry; the others of the same entry take their state from the first.
+        std::size_t distinct = 0;
+        for (std::size_t i = 0; i < wanted.size(); ++i) {
+            if (i > 0 && wanted[i].id == wanted[distinct - 1].id) {
+                scan.first[wanted[i].index] = wanted[distinct - 1].index;
+                continue;
+            }
+            scan.first[wanted[i].index] = wanted[i].index;
+            wanted[distinct++] = wanted[i];
+        }
+        wanted.resize(distinct);
+
+        const auto take = [&](const TWanted& entry, int direction, std::int64_t box, std::int64_t day,
+                              std::int64_t wrong) {
+            TCardState& state = scan.entries[entry.index].card[direction];
+            state.box = static_cast<int>(std::clamp<std::int64_t>(box, 0, BoxCount));
+            state.lastAnswer = TDate::FromDayNumber(day);
+            scan.wrong[entry.index] += static_cast<int>(wrong);
+            scan.cardIds.push_back(entry.id | direction);
+        };
         try {
-            TResetter resetter{allCards};
-            while (allCards.Step() == SQLITE_ROW) {
-                const auto found = index.find(allCards.ColumnBytes(1));
-                if (found == index.end())
-                    continue;
-                const std::int64_t direction = allCards.Column(2);
-                if (direction != 0 && direction != 1)
-                    continue;
-                TCardState& state = scan.entries[found->second].card[direction];
-                state.box = static_cast<int>(std::clamp<std::int64_t>(allCards.Column(3), 0, BoxCount));
-                state.lastAnswer = TDate::FromDayNumber(allCards.Column(4));
-                scan.wrong[found->second] += static_cast<int>(allCards.Column(5));
-                if (wantIds)
-                    scan.cardIds.insert(allCards.Column(0));
+            if (wanted.size() * 2 <= LookupLimit) {
+                for (const TWanted& entry : wanted)
+                    for (int direction = 0; direction < 2; ++direction) {
+                        TResetter r{findCard};
+                        findCard.Int(1, entry.id | direction);
+                        if (findCard.Step() == SQLITE_ROW)
+                            take(entry, direction, findCard.Column(0), findCard.Column(1),
+                                 findCard.Column(2));
+                    }
+                std::sort(scan.cardIds.begin(), scan.cardIds.end());
+            } else {
+                TResetter r{allCards};
+                std::size_t at = 0;
+                while (at < wanted.size() && allCards.Step() == SQLITE_ROW) {
+                    const std::int64_t id = allCards.Column(0);
+                    const std::int64_t entryId = id & ~std::int64_t{1};
+                    while (at < wanted.size() && wanted[at].id < entryId)
+                        ++at;
+                    if (at < wanted.size() && wanted[at].id == entryId)
+                        take(wanted[at], static_cast<int>(id & 1), allCards.Column(1), allCards.Column(2),
+                             allCards.Column(3));
+                }
             }
         } catch (int code) {
             Fail(ELearningStoreError::TKind::Read, code);
@@ -477,7 +516,7 @@ struct TLearningStore::TImpl {
             answersSince.Int(1, from);
             answersSince.Int(2, today.DayNumber());
             while (answersSince.Step() == SQLITE_ROW) {
-                if (!scan.cardIds.count(answersSince.Column(1)))
+                if (!std::binary_search(scan.cardIds.begin(), scan.cardIds.end(), answersSince.Column(1)))
                     continue;
                 TDayAnswers& day = result[static_cast<std::size_t>(answersSince.Column(0) - from)];
                 (answersSince.Column(2) ? day.right : day.wrong)++;
@@ -548,17 +587,16 @@ const std::string& TLearningStore::MovedAsidePath() const {
 void TLearningStore::RecordAnswer(const std::string& cardKey, TDirection direction, bool right,
                                   std::int64_t t, bool movesBox) {
     const std::int64_t day = impl->clock.LocalDate(t).DayNumber();
-    const int dir = static_cast<int>(direction);
+    const std::int64_t card = CardId(cardKey, direction);
     impl->Write([&] {
-        std::int64_t card = 0;
+        bool known = false;
         {
             const TStatement& find = impl->findCard;
             TResetter r{find};
-            find.Blob(1, cardKey);
-            find.Int(2, dir);
+            find.Int(1, card);
             if (find.Step() == SQLITE_ROW) {
-                card = find.Column(0);
-                const int box = static_cast<int>(find.Column(1));
+                known = true;
+                const int box = static_cast<int>(find.Column(0));
                 const TStatement& update = impl->updateCard;
                 TResetter u{update};
                 update.Int(1, movesBox ? NextBox(box, right) : box);
@@ -571,16 +609,14 @@ void TLearningStore::RecordAnswer(const std::string& cardKey, TDirection directi
                 update.Step();
             }
         }
-        if (card == 0) {
+        if (!known) {
             const TStatement& insert = impl->insertCard;
             TResetter r{insert};
-            insert.Blob(1, cardKey);
-            insert.Int(2, dir);
-            insert.Int(3, movesBox ? NextBox(0, right) : 0);
-            insert.Int(4, movesBox ? day : 0);
-            insert.Int(5, right ? 0 : 1);
+            insert.Int(1, card);
+            insert.Int(2, movesBox ? NextBox(0, right) : 0);
+            insert.Int(3, movesBox ? day : 0);
+            insert.Int(4, right ? 0 : 1);
             insert.Step();
-            card = sqlite3_last_insert_rowid(impl->db);
         }
         const TStatement& answer = impl->insertAnswer;
         TResetter r{answer};
@@ -597,7 +633,7 @@ TCardState TLearningStore::CardState(const std::string& cardKey, TDirection dire
 }
 
 std::vector<TEntryState> TLearningStore::EntryStates(const std::vector<std::string>& keys) const {
-    return impl->Scan(keys, false).entries;
+    return impl->Scan(keys).entries;
 }
 
 std::optional<TDate> TLearningStore::NextDueDate(const std::vector<std::string>& keys,
@@ -617,17 +653,17 @@ std::optional<TDate> TLearningStore::NextDueDate(const std::vector<std::string>&
 }
 
 std::vector<TDayAnswers> TLearningStore::AnswersPerDay(const std::vector<std::string>& keys, int days) const {
-    return impl->PerDay(impl->Scan(keys, true), days);
+    return impl->PerDay(impl->Scan(keys), days);
 }
 
 std::vector<TWrongCount> TLearningStore::MostWrong(const std::vector<std::string>& keys,
                                                    std::size_t limit) const {
-    return TImpl::Worst(impl->Scan(keys, false), limit);
+    return TImpl::Worst(impl->Scan(keys), limit);
 }
 
 TLearningStatistics TLearningStore::Statistics(const std::vector<std::string>& keys, int days,
                                                std::size_t limit) const {
-    TImpl::TScan scan = impl->Scan(keys, true);
+    TImpl::TScan scan = impl->Scan(keys);
     TLearningStatistics statistics;
     statistics.answersPerDay = impl->PerDay(scan, days);
     statistics.mostWrong = TImpl::Worst(scan, limit);

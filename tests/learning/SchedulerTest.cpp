@@ -247,4 +247,17 @@ TEST(CardKeyTest, NoByteInsideAFieldMakesTwoEntriesShareAKey) {
                 << i << " vs " << j;
 }
 
+TEST(CardKeyTest, CardIdsKeepTheDirectionInTheLowestBit) {
+    const std::string key = CardKey("Haus", {"house"});
+    const std::int64_t forward = CardId(key, TDirection::WordToMeanings);
+    const std::int64_t backward = CardId(key, TDirection::MeaningsToWord);
+    EXPECT_EQ(forward & 1, 0);
+    EXPECT_EQ(backward, forward | 1);
+    EXPECT_EQ(CardId(CardKey("Haus", {"house"}), TDirection::WordToMeanings), forward);
+    EXPECT_NE(CardId(CardKey("Haus", {"houses"}), TDirection::WordToMeanings), forward);
+    // The numbers are part of the store's format: they never change.
+    EXPECT_EQ(CardId("", TDirection::WordToMeanings),
+              static_cast<std::int64_t>(14695981039346656037ull << 1));
+}
+
 } // namespace

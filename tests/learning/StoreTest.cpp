@@ -217,6 +217,11 @@ TEST_F(TLearningStoreTest, AnswersPerDayAndMostWrongCountOnlyTheGivenEntries) {
         total += day.right + day.wrong;
     EXPECT_EQ(total, wrongToday + 2);
     EXPECT_EQ(store.AnswersPerDay(keys, 7).size(), 7u);
+    // An entry listed twice (in two lessons) counts once.
+    const auto once = store.AnswersPerDay({keys[3]});
+    const auto twice = store.AnswersPerDay({keys[3], keys[0], keys[3]});
+    for (std::size_t i = 0; i < once.size(); ++i)
+        EXPECT_EQ(twice[i].right + twice[i].wrong, once[i].right + once[i].wrong) << i;
 
     const auto worst = store.MostWrong(keys);
     ASSERT_EQ(worst.size(), 20u);
@@ -242,6 +247,52 @@ TEST_F(TLearningStoreTest, AnswersPerDayAndMostWrongCountOnlyTheGivenEntries) {
         EXPECT_EQ(statistics.answersPerDay[i].wrong, days[i].wrong);
 }
 
+// Few keys are looked up one by one, many are met in one pass: both give the same states.
+TEST_F(TLearningStoreTest, ManyKeysGiveTheSameStatesAsOneByOne) {
+    TLearningStore store(path, clock);
+    std::vector<std::string> keys;
+    for (int i = 0; i < 3000; ++i) {
+        keys.push_back(CardKey("w" + std::to_string(i), {"m" + std::to_string(i % 7)}));
+        if (i % 3 != 2)
+            for (int n = 0; n <= i % 6; ++n)
+                store.RecordAnswer(keys.back(), n % 2 ? Backward : Forward, (i + n) % 4 != 0,
+                                   clock.Now() - (i % 40) * 86400, true);
+    }
+    keys.push_back(keys[10]);
+    keys.push_back(keys[11]);
+    const auto all = store.EntryStates(keys);
+    ASSERT_EQ(all.size(), keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        for (const TDirection d : {Forward, Backward}) {
+            const TCardState one = store.CardState(keys[i], d);
+            ASSERT_EQ(all[i][d].box, one.box) << i;
+            if (!one.IsNew()) {
+                ASSERT_EQ(all[i][d].lastAnswer, one.lastAnswer) << i;
+            }
+        }
+    EXPECT_EQ(all[2][Forward].box, 0);
+    EXPECT_EQ(all[4][Forward].box, 1);
+    EXPECT_EQ(all[4][Backward].box, 2);
+    const auto worst = store.MostWrong(keys, 5000);
+    const auto fewWorst = store.MostWrong({keys.begin(), keys.begin() + 100}, 5000);
+    int fewSum = 0;
+    for (const TWrongCount& w : fewWorst) {
+        fewSum += w.wrong;
+        EXPECT_LT(w.index, 100u);
+    }
+    int sumOfFirst100 = 0;
+    for (const TWrongCount& w : worst)
+        if (w.index < 100)
+            sumOfFirst100 += w.wrong;
+    EXPECT_EQ(fewSum, sumOfFirst100);
+    EXPECT_EQ(static_cast<std::int64_t>(Sql(path, "SELECT sum(wrong) FROM cards")), [&] {
+        int sum = 0;
+        for (const TWrongCount& w : worst)
+            sum += w.wrong;
+        return sum;
+    }());
+}
+
 TEST_F(TLearningStoreTest, AnswerDaysAreLocalDays) {
     // 00:30 local on 21 December is 23:30 UTC on the 20th.
     TLearningStore store(path, clock);
@@ -258,28 +309,36 @@ void CreateVersion1(const std::string& file, std::int64_t t) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
     const std::string key = CardKey("Haus", {"house"});
-    const std::string sql = R"sql(
-        PRAGMA journal_mode = WAL;
-        CREATE TABLE cards(id INTEGER PRIMARY KEY, key BLOB NOT NULL, direction INTEGER NOT NULL,
-                           box INTEGER NOT NULL, last_time INTEGER NOT NULL, UNIQUE(key, direction));
-        CREATE TABLE answers(id INTEGER PRIMARY KEY, card INTEGER NOT NULL REFERENCES cards(id),
-                             time INTEGER NOT NULL, right INTEGER NOT NULL);
-        CREATE TABLE settings(key BLOB PRIMARY KEY, value BLOB NOT NULL) WITHOUT ROWID;
-        INSERT INTO cards VALUES(1, CAST(')sql" +
-                            key + R"sql(' AS BLOB), 0, 3, )sql" + std::to_string(t) + R"sql();
-        INSERT INTO cards VALUES(2, CAST(')sql" +
-                            key + R"sql(' AS BLOB), 1, 1, )sql" + std::to_string(t - 86400) + R"sql();
-        INSERT INTO answers(card, time, right) VALUES(1, )sql" +
-                            std::to_string(t - 3 * 86400) + R"sql(, 1);
-        INSERT INTO answers(card, time, right) VALUES(1, )sql" +
-                            std::to_string(t - 2 * 86400) + R"sql(, 1);
-        INSERT INTO answers(card, time, right) VALUES(1, )sql" +
-                            std::to_string(t) + R"sql(, 1);
-        INSERT INTO answers(card, time, right) VALUES(2, )sql" +
-                            std::to_string(t - 86400) + R"sql(, 0);
-        INSERT INTO settings VALUES(CAST('learning/intervals' AS BLOB), CAST('2,4,8,16,32' AS BLOB));
-        PRAGMA user_version = 1;
-    )sql";
+    const std::string forward = std::to_string(CardId(key, TDirection::WordToMeanings));
+    const std::string backward = std::to_string(CardId(key, TDirection::MeaningsToWord));
+    const auto at = [t](int daysBefore) { return std::to_string(t - daysBefore * 86400); };
+    const std::string sql = "PRAGMA journal_mode = WAL;"
+                            "CREATE TABLE cards(id INTEGER PRIMARY KEY, box INTEGER NOT NULL,"
+                            "                   last_time INTEGER NOT NULL);"
+                            "CREATE TABLE answers(id INTEGER PRIMARY KEY, card INTEGER NOT NULL,"
+                            "                     time INTEGER NOT NULL, right INTEGER NOT NULL);"
+                            "CREATE TABLE settings(key BLOB PRIMARY KEY, value BLOB NOT NULL) WITHOUT ROWID;"
+                            "INSERT INTO cards VALUES(" +
+                            forward + ", 3, " + at(0) +
+                            ");"
+                            "INSERT INTO cards VALUES(" +
+                            backward + ", 1, " + at(1) +
+                            ");"
+                            "INSERT INTO answers(card, time, right) VALUES(" +
+                            forward + ", " + at(3) +
+                            ", 1);"
+                            "INSERT INTO answers(card, time, right) VALUES(" +
+                            forward + ", " + at(2) +
+                            ", 1);"
+                            "INSERT INTO answers(card, time, right) VALUES(" +
+                            forward + ", " + at(0) +
+                            ", 1);"
+                            "INSERT INTO answers(card, time, right) VALUES(" +
+                            backward + ", " + at(1) +
+                            ", 0);"
+                            "INSERT INTO settings VALUES(CAST('learning/intervals' AS BLOB),"
+                            "                            CAST('2,4,8,16,32' AS BLOB));"
+                            "PRAGMA user_version = 1;";
     char* message = nullptr;
     EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
         << (message ? message : "");
