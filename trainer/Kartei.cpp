@@ -4,7 +4,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 
-#include <unordered_map>
+#include <algorithm>
 #include <utility>
 
 TKartei::TKartei() : clock(&SystemClock()) {}
@@ -63,6 +63,7 @@ void TKartei::FileLoaded(const TLessons& lessons) {
     fileKeys.clear();
     fileKeys.shrink_to_fit();
     fileKeysValid = false;
+    Changed();
 }
 
 const std::vector<std::string>& TKartei::FileKeys(const TLessons& lessons) {
@@ -148,20 +149,34 @@ TDueQuiz BuildDueQuiz(const TVocabulary& chosen, int directionSetting, const TLe
     due.lesson.SetName(chosen.GetName());
     due.lesson.SetEncoding(chosen.GetEncoding());
     // Each card once: an entry that stands twice (a lesson chosen twice, the same entry in two lessons)
-    // is asked once.
+    // is asked once, where it stands first. Told apart by the store's card number, sorted: a hash set
+    // of a million keys costs more than the rest of the quiz.
+    const auto& all = chosen.GetEntries();
+    std::vector<std::string> allKeys;
+    allKeys.reserve(all.size());
+    std::vector<std::pair<std::int64_t, std::uint32_t>> numbers;
+    numbers.reserve(all.size());
+    for (const auto& entry : all) {
+        allKeys.push_back(CardKey(entry->GetWord(), entry->GetMeanings()));
+        numbers.emplace_back(CardId(allKeys.back(), TDirection::WordToMeanings),
+                             static_cast<std::uint32_t>(numbers.size()));
+    }
+    std::sort(numbers.begin(), numbers.end());
+    std::vector<bool> repeated(all.size(), false);
+    for (size_t i = 1; i < numbers.size(); ++i)
+        if (numbers[i].first == numbers[i - 1].first)
+            repeated[numbers[i].second] = true;
     std::vector<std::string> keys;
     std::vector<const std::shared_ptr<TVocabel>*> entries;
-    keys.reserve(chosen.GetEntries().size());
-    entries.reserve(chosen.GetEntries().size());
-    std::unordered_set<std::string> seen;
-    seen.reserve(chosen.GetEntries().size());
-    for (const auto& entry : chosen.GetEntries()) {
-        std::string key = CardKey(entry->GetWord(), entry->GetMeanings());
-        if (!seen.insert(key).second)
+    keys.reserve(all.size());
+    entries.reserve(all.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (repeated[i])
             continue;
-        keys.push_back(std::move(key));
-        entries.push_back(&entry);
+        keys.push_back(std::move(allKeys[i]));
+        entries.push_back(&all[i]);
     }
+    allKeys = {};
     const std::vector<TEntryState> states = store.EntryStates(keys);
     const TIntervals intervals = store.Intervals();
     std::uint8_t wanted = AskEitherWay;
