@@ -19,7 +19,6 @@
 #include <QtCharts/QStackedBarSeries>
 #include <QtCharts/QValueAxis>
 #include <algorithm>
-#include <unordered_set>
 
 namespace {
 const QStringList rowColumns{QStringLiteral("Lektion"),      QStringLiteral("Einträge"),
@@ -177,9 +176,8 @@ void TfLernstand::Fill(const TLessons& lessons, const std::vector<std::string>& 
                        const std::string& fileName, const TLearningStore& store) {
     const TEncoding encoding = lessons.GetEncoding();
     const TDate today = store.Clock().Today();
-    // A few more than shown, for entries that stand in the file more than once.
-    constexpr size_t shownWrong = 20;
-    const TLearningStatistics statistics = store.Statistics(keys, 30, shownWrong * 2);
+    // The store counts an entry that stands in the file twice once.
+    const TLearningStatistics statistics = store.Statistics(keys, 30, 20);
     days = statistics.answersPerDay;
 
     std::vector<TLernstandRow> lessonRows =
@@ -222,11 +220,8 @@ void TfLernstand::Fill(const TLessons& lessons, const std::vector<std::string>& 
     }
     gridFehler->clearContents();
     gridFehler->setRowCount(0);
-    std::unordered_set<std::string> shown;
     for (const TWrongCount& wrong : statistics.mostWrong) {
-        if (gridFehler->rowCount() >= static_cast<int>(shownWrong) || wrong.index >= keys.size())
-            break;
-        if (!shown.insert(keys[wrong.index]).second)
+        if (wrong.index >= keys.size())
             continue;
         const size_t l = static_cast<size_t>(
             std::upper_bound(lessonStart.begin(), lessonStart.end(), wrong.index) - lessonStart.begin() - 1);

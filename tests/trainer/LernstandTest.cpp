@@ -93,6 +93,33 @@ TEST_F(Lernstand, CountsChartsAndTheMostWrongEntries) {
     EXPECT_TRUE(fTrainer->isEnabled());
 }
 
+// An entry that stands in two lessons is one card: asked once in a due quiz, listed once.
+TEST_F(Lernstand, AnEntryInTwoLessonsIsOneCard) {
+    UseStore();
+    PlainSettings(0);
+    const std::vector<std::string> lines{"A", "dog^Hund^", "", "B", "dog^Hund^anders bemerkt", "cat^Katze^"};
+    oracle = TOracle::FromLines(lines);
+    OpenViaMenu(WriteLesson("doppelt.lek", lines));
+    ChooseAll();
+    EXPECT_EQ(RunQuiz([](const QString&) { return true; }), (QStringList{"dog", "dog", "cat"}));
+    SetDay(1);
+    fTrainer->FlligeVokabelnabfragen1->trigger();
+    EXPECT_EQ(RunQuiz(), (QStringList{"dog", "cat"}));
+
+    fTrainer->Lernstand1->trigger();
+    const TfLernstand* window = fTrainer->LernstandWindow();
+    ASSERT_EQ(window->gridFehler->rowCount(), 2);
+    EXPECT_EQ(RowTexts(window->gridFehler, 0), (QStringList{"dog", "Hund", "2"}));
+    EXPECT_EQ(RowTexts(window->gridFehler, 1), (QStringList{"cat", "Katze", "1"}));
+    // Each lesson counts its own entries; both show dog in box 2 after the due quiz.
+    EXPECT_EQ(RowTexts(window->gridLektionen, 1).mid(0, 5), (QStringList{"A", "1", "1", "0", "1"}));
+    EXPECT_EQ(RowTexts(window->gridLektionen, 2).mid(0, 5), (QStringList{"B", "2", "2", "0", "2"}));
+    // Monday three wrong answers, Tuesday two right ones.
+    ASSERT_EQ(window->Days().size(), 30u);
+    EXPECT_EQ(window->Days()[28].wrong, 3);
+    EXPECT_EQ(window->Days()[29].right, 2);
+}
+
 TEST(LernstandRows, CountsNewBoxesAndDueDays) {
     TLessons lessons;
     lessons.ParseLines({"A", "a^1^", "b^2^", "", "B", "c^3^"});
