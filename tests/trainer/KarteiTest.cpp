@@ -7,10 +7,13 @@
 #include "platform/Application.h"
 #include "platform/QtText.h"
 #include "tests/common/FindChild.h"
+
 #include "trainer/uIntervalle.h"
 #include "trainer/uLernstand.h"
+#include <sqlite3.h>
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -345,6 +348,40 @@ TEST_F(Kartei, AStoreThatCannotBeOpenedIsToldOnceAndTheQuizGoesOn) {
     EXPECT_EQ(tries, 1);
     EXPECT_FALSE(fTrainer->FlligeVokabelnabfragen1->isEnabled());
     EXPECT_TRUE(fTrainer->Fehlerwiederholen1->isEnabled()) << "errors need no store";
+}
+
+// Another program holds the store's write lock longer than the store waits: the first answer tells
+// once, the quiz goes on, and nothing more is tried in this program run.
+TEST_F(Kartei, AStoreThatCannotBeWrittenIsToldOnceAndTheQuizGoesOn) {
+    UseStore();
+    PlainSettings(0);
+    StartSampleQuiz();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(StorePath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ClearMessages();
+    Go();
+    AnswerRight();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_EQ(answerer->Messages().size(), 1u);
+    const TMessageRequest message = answerer->Messages()[0];
+    EXPECT_EQ(message.kind, TMsgKind::Warning);
+    EXPECT_TRUE(message.text.startsWith(QStringLiteral("Der Lernstand ") + App::DecodePath(StorePath())))
+        << message.text.toStdString();
+    EXPECT_TRUE(message.text.endsWith(
+        QStringLiteral("\nDie Abfrage geht weiter, ohne den Lernstand aufzuzeichnen.")));
+    EXPECT_EQ(Status(), QStringLiteral("Das war RICHTIG!"));
+
+    QElapsedTimer rest;
+    rest.start();
+    ClearMessages();
+    RunQuiz();
+    EXPECT_LT(rest.elapsed(), 2000) << "no more waiting for the store";
+    EXPECT_EQ(
+        MessageTexts(),
+        QStringList{"Fertig!\nDu hast 4 Vokabeln von 4 Versuchen richtig beantwortet.\nDas sind 100.0%!"});
+    EXPECT_EQ(Reopen()->AnswerCount(), 0);
 }
 
 TEST_F(Kartei, ADamagedStoreIsMovedAsideToldOnceAndANewOneRecords) {
