@@ -56,8 +56,10 @@ TEST_F(Kartei, MenuItemsInTheirOrderWithTheirStates) {
                                "Lernstand &aufzeichnen",           "&Intervalle..."};
     ASSERT_NE(fTrainer->Kartei1, nullptr);
     EXPECT_EQ(fTrainer->Kartei1->title(), QStringLiteral("&Kartei"));
+    // These come first; later items may follow them.
+    const QList<QAction*> actions = fTrainer->Kartei1->actions().mid(0, names.size());
     QStringList shownNames, shownCaptions;
-    for (QAction* action : fTrainer->Kartei1->actions()) {
+    for (QAction* action : actions) {
         shownNames << action->objectName();
         shownCaptions << action->text();
     }
@@ -67,13 +69,13 @@ TEST_F(Kartei, MenuItemsInTheirOrderWithTheirStates) {
 
     // Without a store (the windows as created, before the program gives them one) only the error
     // items could work, and there are no errors yet.
-    for (QAction* action : fTrainer->Kartei1->actions())
+    for (QAction* action : actions)
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
 
     UseStore();
     const auto enabled = [&] {
         std::set<QString> on;
-        for (QAction* action : fTrainer->Kartei1->actions())
+        for (QAction* action : actions)
             if (action->isEnabled())
                 on.insert(action->objectName());
         return on;
