@@ -1,6 +1,7 @@
 #include "learning/Card.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <string_view>
 
@@ -15,18 +16,29 @@ void AppendField(std::string& key, std::string_view field) {
 } // namespace
 
 std::string CardKey(const std::string& word, const std::vector<std::string>& meanings) {
-    // Most entries have one to three meanings: sorting views keeps this cheap for a million entries.
-    std::vector<std::string_view> set(meanings.begin(), meanings.end());
-    std::sort(set.begin(), set.end());
-    set.erase(std::unique(set.begin(), set.end()), set.end());
+    // Most entries have one to three meanings: sorting views in place keeps this cheap for a million
+    // entries (no allocation besides the key).
+    constexpr std::size_t Small = 8;
+    std::array<std::string_view, Small> small;
+    std::vector<std::string_view> large;
+    std::string_view* begin = small.data();
+    if (meanings.size() > Small) {
+        large.assign(meanings.begin(), meanings.end());
+        begin = large.data();
+    } else {
+        std::copy(meanings.begin(), meanings.end(), small.begin());
+    }
+    std::string_view* end = begin + meanings.size();
+    std::sort(begin, end);
+    end = std::unique(begin, end);
     std::size_t size = word.size() + 4;
-    for (const std::string_view meaning : set)
-        size += meaning.size() + 4;
+    for (const std::string_view* m = begin; m != end; ++m)
+        size += m->size() + 4;
     std::string key;
     key.reserve(size);
     AppendField(key, word);
-    for (const std::string_view meaning : set)
-        AppendField(key, meaning);
+    for (const std::string_view* m = begin; m != end; ++m)
+        AppendField(key, *m);
     return key;
 }
 

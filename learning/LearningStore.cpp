@@ -5,10 +5,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <stdexcept>
 #include <string_view>
 #include <sys/stat.h>
@@ -40,7 +42,7 @@ CREATE TABLE answers(
     time  INTEGER NOT NULL,
     day   INTEGER NOT NULL,
     right INTEGER NOT NULL);
-CREATE INDEX answers_by_day ON answers(day);
+CREATE INDEX answers_by_day ON answers(day, card, right);
 CREATE TABLE settings(
     key   BLOB PRIMARY KEY,
     value BLOB NOT NULL) WITHOUT ROWID;
@@ -57,7 +59,7 @@ const char* const UpgradeFrom1Finish = R"sql(
 UPDATE cards SET wrong = counted.n
     FROM (SELECT card, count(*) AS n FROM answers WHERE right = 0 GROUP BY card) AS counted
     WHERE counted.card = cards.id;
-CREATE INDEX answers_by_day ON answers(day);
+CREATE INDEX answers_by_day ON answers(day, card, right);
 PRAGMA user_version = 2;
 )sql";
 
@@ -247,7 +249,8 @@ struct TLearningStore::TImpl {
     // Opens the file and brings it to the current schema. Throws TDamaged for a file that is not a
     // store we can read, ELearningStoreError for anything else.
     void Open() {
-        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        int rc = sqlite3_open_v2(path.c_str(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK)
             Fail(ELearningStoreError::TKind::Open, rc);
         sqlite3_extended_result_codes(db, 1);
@@ -423,11 +426,18 @@ struct TLearningStore::TImpl {
     // The states of the entries of keys (indexed as keys), each entry's wrong count (at the index of
     // its first key), and the numbers of their cards, sorted. Few cards are looked up one by one,
     // many are met in one pass over the cards in the order of their numbers.
+    struct TAnswerRow {
+        std::int64_t card;
+        std::int64_t day;
+        bool right;
+    };
+
     struct TScan {
         std::vector<TEntryState> entries;
         std::vector<std::size_t> first; // index of the first key of the same entry
         std::vector<int> wrong;
-        std::vector<std::int64_t> cardIds; // of the cards the store knows, sorted
+        std::vector<std::int64_t> cardIds; // of the cards the store knows, sorted (when asked for)
+        std::vector<TAnswerRow> answers;   // of all cards on the days asked for
     };
 
     struct TWanted {
@@ -438,8 +448,71 @@ struct TLearningStore::TImpl {
         }
     };
 
-    TScan Scan(const std::vector<std::string>& keys) const {
+    // Local days from..to (day numbers); empty when from > to.
+    struct TDays {
+        std::int64_t from;
+        std::int64_t to;
+    };
+
+    TDays LastDays(int days) const {
+        const std::int64_t today = clock.Today().DayNumber();
+        return {today - (days - 1), today};
+    }
+
+    // Every answer on those days; an SQLite result code when reading fails.
+    int ReadAnswers(const TDays& range, std::vector<TAnswerRow>& rows) const {
+        if (range.from > range.to)
+            return SQLITE_OK;
+        try {
+            TResetter r{answersSince};
+            answersSince.Int(1, range.from);
+            answersSince.Int(2, range.to);
+            while (answersSince.Step() == SQLITE_ROW)
+                rows.push_back({answersSince.Column(1), answersSince.Column(0), answersSince.Column(2) != 0});
+        } catch (int code) {
+            return code;
+        }
+        return SQLITE_OK;
+    }
+
+    struct TCardRow {
+        std::int64_t id;
+        std::int64_t day;
+        int box;
+        int wrong;
+    };
+
+    // Every card in the order of its number; an SQLite result code when reading fails.
+    int ReadAllCards(std::vector<TCardRow>& rows) const {
+        try {
+            TResetter r{allCards};
+            while (allCards.Step() == SQLITE_ROW)
+                rows.push_back({allCards.Column(0), allCards.Column(2), static_cast<int>(allCards.Column(1)),
+                                static_cast<int>(allCards.Column(3))});
+        } catch (int code) {
+            return code;
+        }
+        return SQLITE_OK;
+    }
+
+    // With days, also the answers of those days (and the card numbers to tell which are ours).
+    TScan Scan(const std::vector<std::string>& keys, std::optional<TDays> days) const {
+        const bool wantIds = days.has_value();
         TScan scan;
+        // Many cards: SQLite reads them all (and the answers) on a second thread while this one
+        // numbers and sorts the keys; nothing else uses the connection meanwhile.
+        const bool lookUp = keys.size() * 2 <= LookupLimit;
+        std::vector<TCardRow> rows;
+        int readResult = SQLITE_OK;
+        int answersResult = SQLITE_OK;
+        std::jthread reader;
+        if (!lookUp)
+            reader = std::jthread([&] {
+                readResult = ReadAllCards(rows);
+                if (readResult == SQLITE_OK && days)
+                    answersResult = ReadAnswers(*days, scan.answers);
+            });
+
         scan.entries.resize(keys.size());
         scan.first.resize(keys.size());
         scan.wrong.assign(keys.size(), 0);
@@ -460,16 +533,23 @@ struct TLearningStore::TImpl {
         }
         wanted.resize(distinct);
 
+        // Cards share few days: a small cache spares most of the calendar arithmetic.
+        std::array<std::pair<std::int64_t, TDate>, 64> dates;
+        dates.fill({std::numeric_limits<std::int64_t>::min(), TDate{}});
         const auto take = [&](const TWanted& entry, int direction, std::int64_t box, std::int64_t day,
                               std::int64_t wrong) {
             TCardState& state = scan.entries[entry.index].card[direction];
             state.box = static_cast<int>(std::clamp<std::int64_t>(box, 0, BoxCount));
-            state.lastAnswer = TDate::FromDayNumber(day);
+            auto& cached = dates[static_cast<std::size_t>(day) & 63];
+            if (cached.first != day)
+                cached = {day, TDate::FromDayNumber(day)};
+            state.lastAnswer = cached.second;
             scan.wrong[entry.index] += static_cast<int>(wrong);
-            scan.cardIds.push_back(entry.id | direction);
+            if (wantIds)
+                scan.cardIds.push_back(entry.id | direction);
         };
-        try {
-            if (wanted.size() * 2 <= LookupLimit) {
+        if (lookUp) {
+            try {
                 for (const TWanted& entry : wanted)
                     for (int direction = 0; direction < 2; ++direction) {
                         TResetter r{findCard};
@@ -478,51 +558,45 @@ struct TLearningStore::TImpl {
                             take(entry, direction, findCard.Column(0), findCard.Column(1),
                                  findCard.Column(2));
                     }
-                std::sort(scan.cardIds.begin(), scan.cardIds.end());
-            } else {
-                TResetter r{allCards};
-                std::size_t at = 0;
-                while (at < wanted.size() && allCards.Step() == SQLITE_ROW) {
-                    const std::int64_t id = allCards.Column(0);
-                    const std::int64_t entryId = id & ~std::int64_t{1};
-                    while (at < wanted.size() && wanted[at].id < entryId)
-                        ++at;
-                    if (at < wanted.size() && wanted[at].id == entryId)
-                        take(wanted[at], static_cast<int>(id & 1), allCards.Column(1), allCards.Column(2),
-                             allCards.Column(3));
-                }
+            } catch (int code) {
+                Fail(ELearningStoreError::TKind::Read, code);
             }
-        } catch (int code) {
-            Fail(ELearningStoreError::TKind::Read, code);
+            std::sort(scan.cardIds.begin(), scan.cardIds.end());
+            if (days)
+                answersResult = ReadAnswers(*days, scan.answers);
+        } else {
+            reader.join();
+            if (readResult != SQLITE_OK)
+                Fail(ELearningStoreError::TKind::Read, readResult);
+            std::size_t at = 0;
+            for (const TCardRow& row : rows) {
+                const std::int64_t entryId = row.id & ~std::int64_t{1};
+                while (at < wanted.size() && wanted[at].id < entryId)
+                    ++at;
+                if (at == wanted.size())
+                    break;
+                if (wanted[at].id == entryId)
+                    take(wanted[at], static_cast<int>(row.id & 1), row.box, row.day, row.wrong);
+            }
         }
+        if (answersResult != SQLITE_OK)
+            Fail(ELearningStoreError::TKind::Read, answersResult);
         for (std::size_t i = 0; i < keys.size(); ++i)
             if (scan.first[i] != i)
                 scan.entries[i] = scan.entries[scan.first[i]];
         return scan;
     }
 
-    std::vector<TDayAnswers> PerDay(const TScan& scan, int days) const {
-        if (days <= 0)
-            return {};
-        const TDate today = clock.Today();
-        const std::int64_t from = today.DayNumber() - (days - 1);
-        std::vector<TDayAnswers> result(static_cast<std::size_t>(days));
-        for (int i = 0; i < days; ++i)
-            result[static_cast<std::size_t>(i)].day = TDate::FromDayNumber(from + i);
-        if (scan.cardIds.empty())
-            return result;
-        try {
-            TResetter resetter{answersSince};
-            answersSince.Int(1, from);
-            answersSince.Int(2, today.DayNumber());
-            while (answersSince.Step() == SQLITE_ROW) {
-                if (!std::binary_search(scan.cardIds.begin(), scan.cardIds.end(), answersSince.Column(1)))
-                    continue;
-                TDayAnswers& day = result[static_cast<std::size_t>(answersSince.Column(0) - from)];
-                (answersSince.Column(2) ? day.right : day.wrong)++;
-            }
-        } catch (int code) {
-            Fail(ELearningStoreError::TKind::Read, code);
+    static std::vector<TDayAnswers> PerDay(const TScan& scan, const TDays& days) {
+        std::vector<TDayAnswers> result;
+        for (std::int64_t day = days.from; day <= days.to; ++day)
+            result.push_back({TDate::FromDayNumber(day), 0, 0});
+        for (const TAnswerRow& answer : scan.answers) {
+            if (answer.day < days.from || answer.day > days.to ||
+                !std::binary_search(scan.cardIds.begin(), scan.cardIds.end(), answer.card))
+                continue;
+            TDayAnswers& day = result[static_cast<std::size_t>(answer.day - days.from)];
+            (answer.right ? day.right : day.wrong)++;
         }
         return result;
     }
@@ -633,7 +707,7 @@ TCardState TLearningStore::CardState(const std::string& cardKey, TDirection dire
 }
 
 std::vector<TEntryState> TLearningStore::EntryStates(const std::vector<std::string>& keys) const {
-    return impl->Scan(keys).entries;
+    return impl->Scan(keys, std::nullopt).entries;
 }
 
 std::optional<TDate> TLearningStore::NextDueDate(const std::vector<std::string>& keys,
@@ -653,19 +727,21 @@ std::optional<TDate> TLearningStore::NextDueDate(const std::vector<std::string>&
 }
 
 std::vector<TDayAnswers> TLearningStore::AnswersPerDay(const std::vector<std::string>& keys, int days) const {
-    return impl->PerDay(impl->Scan(keys), days);
+    const auto range = impl->LastDays(days);
+    return impl->PerDay(impl->Scan(keys, range), range);
 }
 
 std::vector<TWrongCount> TLearningStore::MostWrong(const std::vector<std::string>& keys,
                                                    std::size_t limit) const {
-    return TImpl::Worst(impl->Scan(keys), limit);
+    return TImpl::Worst(impl->Scan(keys, std::nullopt), limit);
 }
 
 TLearningStatistics TLearningStore::Statistics(const std::vector<std::string>& keys, int days,
                                                std::size_t limit) const {
-    TImpl::TScan scan = impl->Scan(keys);
+    const auto range = impl->LastDays(days);
+    TImpl::TScan scan = impl->Scan(keys, range);
     TLearningStatistics statistics;
-    statistics.answersPerDay = impl->PerDay(scan, days);
+    statistics.answersPerDay = impl->PerDay(scan, range);
     statistics.mostWrong = TImpl::Worst(scan, limit);
     statistics.entries = std::move(scan.entries);
     return statistics;

@@ -28,6 +28,8 @@ std::optional<TDate> DueDate(const TCardState& card, const TIntervals& intervals
 }
 
 bool IsDue(const TCardState& card, const TDate& today, const TIntervals& intervals) {
-    const auto due = DueDate(card, intervals);
-    return !due || today >= *due;
+    if (card.IsNew())
+        return true;
+    const int box = std::clamp(card.box, 1, BoxCount);
+    return today.DaysSince(card.lastAnswer) >= intervals[box - 1];
 }
