@@ -186,6 +186,21 @@ TEST_F(Intervalle, TheDialogEditsTheStoresIntervals) {
     EXPECT_EQ(Reopen()->Intervals(), (TIntervals{2, 4, 8, 16, 365}));
     EXPECT_TRUE(fTrainer->isEnabled());
 
+    // By keyboard: a typed value and Enter take the values, Esc leaves them.
+    fTrainer->Intervalle1->trigger();
+    QSpinBox* box5 = dialog->edtIntervall[4];
+    box5->setFocus();
+    box5->selectAll();
+    QTest::keyClicks(box5, QStringLiteral("60"));
+    QTest::keyClick(box5, Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(Reopen()->Intervals(), (TIntervals{2, 4, 8, 16, 60}));
+    fTrainer->Intervalle1->trigger();
+    dialog->edtIntervall[0]->setValue(1);
+    QTest::keyClick(dialog->edtIntervall[0], Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(Reopen()->Intervals(), (TIntervals{2, 4, 8, 16, 60}));
+
     // The quiz of due cards follows them: box 1 now waits two days.
     PlainSettings(0);
     StartSampleQuiz();
