@@ -488,6 +488,36 @@ TEST_F(TLearningStoreTest, FailuresRaiseGermanErrorsWithThePath) {
     EXPECT_TRUE(std::filesystem::exists(path));
 }
 
+// Another program holds the write lock longer than the busy timeout: the answer fails as a whole,
+// the run does not count the card as judged, and the next answer goes in.
+TEST_F(TLearningStoreTest, AnAnswerThatCannotBeWrittenLeavesNoTrace) {
+    TLearningStore store(path, clock);
+    const std::string key = CardKey("Haus", {"house"});
+    store.RecordAnswer(key, Forward, true, clock.Now(), true);
+    TLearningRun run(store);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    try {
+        run.Record(key, Forward, true);
+        FAIL() << "wrote while another program held the lock";
+    } catch (const ELearningStoreError& error) {
+        EXPECT_EQ(error.Kind(), ELearningStoreError::TKind::Write);
+        EXPECT_EQ(std::string(error.what()), "Der Lernstand " + path + " kann nicht geschrieben werden");
+    }
+    EXPECT_FALSE(run.Judged(key, Forward));
+    // Readers are not held up by the writer.
+    EXPECT_EQ(store.AnswerCount(), 1);
+    EXPECT_EQ(store.CardState(key, Forward).box, 1);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_TRUE(run.Record(key, Forward, true));
+    EXPECT_EQ(store.CardState(key, Forward).box, 2);
+    EXPECT_EQ(store.AnswerCount(), 2);
+}
+
 TEST_F(TLearningStoreTest, DefaultPathLiesInTheDataHome) {
     const char* saved = std::getenv("XDG_DATA_HOME");
     const std::string savedValue = saved ? saved : "";
