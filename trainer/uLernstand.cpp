@@ -246,8 +246,11 @@ void TfLernstand::gridLektionenSelect(int row) {
     const TLernstandRow& shownRow = rows[static_cast<size_t>(row)];
     QChart* chart = chartBoxen->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes())
+    // The chart hands a removed axis back to its caller; its series it deletes itself.
+    for (QAbstractAxis* axis : chart->axes()) {
         chart->removeAxis(axis);
+        delete axis;
+    }
     auto* set = new QBarSet(QStringLiteral("Karten"));
     *set << shownRow.newCards;
     int largest = shownRow.newCards;
@@ -276,8 +279,11 @@ void TfLernstand::gridLektionenSelect(int row) {
 void TfLernstand::FillDaysChart() {
     QChart* chart = chartAntworten->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes())
+    // The chart hands a removed axis back to its caller; its series it deletes itself.
+    for (QAbstractAxis* axis : chart->axes()) {
         chart->removeAxis(axis);
+        delete axis;
+    }
     auto* right = new QBarSet(QStringLiteral("richtig"));
     auto* wrong = new QBarSet(QStringLiteral("falsch"));
     right->setColor(QColor(0, 128, 0));
