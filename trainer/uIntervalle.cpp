@@ -37,7 +37,9 @@ TfIntervalle::TfIntervalle() : TForm(QStringLiteral("fIntervalle")) {
         edtIntervall[box]->setSuffix(QStringLiteral(" Tage"));
         QSpinBox* edit = edtIntervall[box];
         connect(edit, &QSpinBox::valueChanged, edit, [edit](int days) {
-            edit->setSuffix(days == 1 ? QStringLiteral(" Tag") : QStringLiteral(" Tage"));
+            App::Guard([edit, days] {
+                edit->setSuffix(days == 1 ? QStringLiteral(" Tag") : QStringLiteral(" Tage"));
+            });
         });
         edtIntervall[box]->setMinimumWidth(90);
         labelBox[box]->setBuddy(edtIntervall[box]);

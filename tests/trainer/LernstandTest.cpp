@@ -7,6 +7,7 @@
 #include "trainer/uIntervalle.h"
 #include "trainer/uLernstand.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QSpinBox>
@@ -16,6 +17,7 @@
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
+#include <set>
 
 namespace {
 using Lernstand = TKarteiTest;
@@ -118,6 +120,40 @@ TEST_F(Lernstand, AnEntryInTwoLessonsIsOneCard) {
     ASSERT_EQ(window->Days().size(), 30u);
     EXPECT_EQ(window->Days()[28].wrong, 3);
     EXPECT_EQ(window->Days()[29].right, 2);
+}
+
+TEST_F(Lernstand, EveryControlOfTheTwoWindowsHasItsName) {
+    UseStore();
+    StartSampleQuiz();
+    fTrainer->Lernstand1->trigger();
+    ASSERT_NE(fTrainer->LernstandWindow(), nullptr);
+    EXPECT_EQ(fTrainer->LernstandWindow()->objectName(), QStringLiteral("fLernstand"));
+    for (const char* name : {"labelDatei", "labelLektionen", "gridLektionen", "chartBoxen", "chartAntworten",
+                             "labelFehler", "gridFehler", "btnSchliessen"})
+        EXPECT_NE(fTrainer->LernstandWindow()->findChild<QWidget*>(QString::fromLatin1(name)), nullptr)
+            << name;
+    fTrainer->LernstandWindow()->close();
+    fTrainer->Intervalle1->trigger();
+    ASSERT_NE(fTrainer->IntervalleWindow(), nullptr);
+    EXPECT_EQ(fTrainer->IntervalleWindow()->objectName(), QStringLiteral("fIntervalle"));
+    for (const char* name : {"labelHinweis", "labelBox1", "edtIntervall1", "labelBox5", "edtIntervall5",
+                             "btnGrundeinstellungen", "btnOK", "btnCancel"})
+        EXPECT_NE(fTrainer->IntervalleWindow()->findChild<QWidget*>(QString::fromLatin1(name)), nullptr)
+            << name;
+    // Every letter of the interval dialog once.
+    std::set<QString> letters;
+    for (QWidget* child : fTrainer->IntervalleWindow()->findChildren<QWidget*>()) {
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(child))
+            text = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(child))
+            text = button->text();
+        const QString letter = QKeySequence::mnemonic(text).toString();
+        if (!letter.isEmpty()) {
+            EXPECT_TRUE(letters.insert(letter).second) << letter.toStdString();
+        }
+    }
+    EXPECT_EQ(letters.size(), 8u);
 }
 
 TEST(LernstandRows, CountsNewBoxesAndDueDays) {
