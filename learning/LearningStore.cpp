@@ -68,6 +68,8 @@ constexpr std::size_t LookupLimit = 4096;
 
 constexpr int BusyTimeoutMs = 5000;
 
+const char* const AnswersSinceSql = "SELECT day, card, right FROM answers WHERE day >= ? AND day <= ?";
+
 const char* const KeyRecording = "learning/recording";
 const char* const KeyIntervals = "learning/intervals";
 
@@ -217,13 +219,16 @@ struct TLearningStore::TImpl {
     TStatement begin, commit, rollback;
     TStatement findCard, insertCard, updateCard, insertAnswer;
     TStatement readSetting, writeSetting;
-    TStatement allCards, answersSince, countAnswers;
+    TStatement allCards, lowerCards, answersSince, countAnswers;
+    mutable sqlite3* second = nullptr;
+    mutable TStatement upperCards, upperAnswersSince;
 
     void Close() {
         for (TStatement* statement :
              {&begin, &commit, &rollback, &findCard, &insertCard, &updateCard, &insertAnswer, &readSetting,
-              &writeSetting, &allCards, &answersSince, &countAnswers})
+              &writeSetting, &allCards, &lowerCards, &answersSince, &countAnswers})
             *statement = TStatement();
+        CloseSecond();
         if (db)
             sqlite3_close_v2(db);
         db = nullptr;
@@ -366,7 +371,8 @@ struct TLearningStore::TImpl {
         readSetting = TStatement(db, "SELECT value FROM settings WHERE key = ?");
         writeSetting = TStatement(db, "INSERT OR REPLACE INTO settings(key, value) VALUES(?, ?)");
         allCards = TStatement(db, "SELECT id, box, last_day, wrong FROM cards ORDER BY id");
-        answersSince = TStatement(db, "SELECT day, card, right FROM answers WHERE day >= ? AND day <= ?");
+        lowerCards = TStatement(db, "SELECT id, box, last_day, wrong FROM cards WHERE id < 0 ORDER BY id");
+        answersSince = TStatement(db, AnswersSinceSql);
         countAnswers = TStatement(db, "SELECT count(*) FROM answers");
     }
 
@@ -459,16 +465,17 @@ struct TLearningStore::TImpl {
         return {today - (days - 1), today};
     }
 
-    // Every answer on those days; an SQLite result code when reading fails.
-    int ReadAnswers(const TDays& range, std::vector<TAnswerRow>& rows) const {
+    // Every answer on those days (through a statement like answersSince); an SQLite result code when
+    // reading fails.
+    static int ReadAnswers(const TStatement& statement, const TDays& range, std::vector<TAnswerRow>& rows) {
         if (range.from > range.to)
             return SQLITE_OK;
         try {
-            TResetter r{answersSince};
-            answersSince.Int(1, range.from);
-            answersSince.Int(2, range.to);
-            while (answersSince.Step() == SQLITE_ROW)
-                rows.push_back({answersSince.Column(1), answersSince.Column(0), answersSince.Column(2) != 0});
+            TResetter r{statement};
+            statement.Int(1, range.from);
+            statement.Int(2, range.to);
+            while (statement.Step() == SQLITE_ROW)
+                rows.push_back({statement.Column(1), statement.Column(0), statement.Column(2) != 0});
         } catch (int code) {
             return code;
         }
@@ -482,36 +489,84 @@ struct TLearningStore::TImpl {
         int wrong;
     };
 
-    // Every card in the order of its number; an SQLite result code when reading fails.
-    int ReadAllCards(std::vector<TCardRow>& rows) const {
+    // The cards a statement selects, in the order of their numbers; an SQLite result code when
+    // reading fails.
+    static int ReadCards(const TStatement& statement, std::vector<TCardRow>& rows) {
         try {
-            TResetter r{allCards};
-            while (allCards.Step() == SQLITE_ROW)
-                rows.push_back({allCards.Column(0), allCards.Column(2), static_cast<int>(allCards.Column(1)),
-                                static_cast<int>(allCards.Column(3))});
+            TResetter r{statement};
+            while (statement.Step() == SQLITE_ROW)
+                rows.push_back({statement.Column(0), statement.Column(2),
+                                static_cast<int>(statement.Column(1)),
+                                static_cast<int>(statement.Column(3))});
         } catch (int code) {
             return code;
         }
         return SQLITE_OK;
     }
 
+    // A second, read-only connection for reading the upper half of the cards at the same time as
+    // the lower half; opened at the first need. False when it cannot be had.
+    bool OpenSecond() const {
+        if (second)
+            return true;
+        if (sqlite3_open_v2(path.c_str(), &second, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK) {
+            CloseSecond();
+            return false;
+        }
+        sqlite3_busy_timeout(second, BusyTimeoutMs);
+        try {
+            upperCards =
+                TStatement(second, "SELECT id, box, last_day, wrong FROM cards WHERE id >= 0 ORDER BY id");
+            upperAnswersSince = TStatement(second, AnswersSinceSql);
+        } catch (int) {
+            CloseSecond();
+            return false;
+        }
+        return true;
+    }
+
+    void CloseSecond() const {
+        upperCards = TStatement();
+        upperAnswersSince = TStatement();
+        if (second)
+            sqlite3_close_v2(second);
+        second = nullptr;
+    }
+
     // With days, also the answers of those days (and the card numbers to tell which are ours).
     TScan Scan(const std::vector<std::string>& keys, std::optional<TDays> days) const {
         const bool wantIds = days.has_value();
         TScan scan;
-        // Many cards: SQLite reads them all (and the answers) on a second thread while this one
-        // numbers and sorts the keys; nothing else uses the connection meanwhile.
+        // Many cards: two threads read them all, the lower half of the numbers (and the answers)
+        // through this connection, the upper half through a second one, while this thread numbers and
+        // sorts the keys; nothing else uses the connections meanwhile. The two halves are two read
+        // transactions: an answer the other program records in between may show in one of them.
         const bool lookUp = keys.size() * 2 <= LookupLimit;
-        std::vector<TCardRow> rows;
-        int readResult = SQLITE_OK;
-        int answersResult = SQLITE_OK;
-        std::jthread reader;
-        if (!lookUp)
-            reader = std::jthread([&] {
-                readResult = ReadAllCards(rows);
-                if (readResult == SQLITE_OK && days)
-                    answersResult = ReadAnswers(*days, scan.answers);
+        const bool split = !lookUp && OpenSecond();
+        std::vector<TCardRow> lower, upper;
+        int lowerResult = SQLITE_OK, upperResult = SQLITE_OK, answersResult = SQLITE_OK;
+        std::jthread lowerReader, upperReader;
+        // The days of answers are shared out the same way: the older half below, the newer above.
+        std::vector<TAnswerRow> upperAnswers;
+        int upperAnswersResult = SQLITE_OK;
+        const TDays none{1, 0};
+        const TDays lowerDays =
+            days ? TDays{days->from, split ? (days->from + days->to) / 2 : days->to} : none;
+        const TDays upperDays = days && split ? TDays{lowerDays.to + 1, days->to} : none;
+        if (!lookUp) {
+            lowerReader = std::jthread([&] {
+                lowerResult = ReadCards(split ? lowerCards : allCards, lower);
+                if (lowerResult == SQLITE_OK)
+                    answersResult = ReadAnswers(answersSince, lowerDays, scan.answers);
             });
+            if (split)
+                upperReader = std::jthread([&] {
+                    upperResult = ReadCards(upperCards, upper);
+                    if (upperResult == SQLITE_OK)
+                        upperAnswersResult = ReadAnswers(upperAnswersSince, upperDays, upperAnswers);
+                });
+        }
 
         scan.entries.resize(keys.size());
         scan.first.resize(keys.size());
@@ -563,21 +618,26 @@ struct TLearningStore::TImpl {
             }
             std::sort(scan.cardIds.begin(), scan.cardIds.end());
             if (days)
-                answersResult = ReadAnswers(*days, scan.answers);
+                answersResult = ReadAnswers(answersSince, *days, scan.answers);
         } else {
-            reader.join();
-            if (readResult != SQLITE_OK)
-                Fail(ELearningStoreError::TKind::Read, readResult);
+            lowerReader.join();
+            if (upperReader.joinable())
+                upperReader.join();
+            for (const int result : {lowerResult, upperResult, upperAnswersResult})
+                if (result != SQLITE_OK)
+                    Fail(ELearningStoreError::TKind::Read, result);
+            scan.answers.insert(scan.answers.end(), upperAnswers.begin(), upperAnswers.end());
             std::size_t at = 0;
-            for (const TCardRow& row : rows) {
-                const std::int64_t entryId = row.id & ~std::int64_t{1};
-                while (at < wanted.size() && wanted[at].id < entryId)
-                    ++at;
-                if (at == wanted.size())
-                    break;
-                if (wanted[at].id == entryId)
-                    take(wanted[at], static_cast<int>(row.id & 1), row.box, row.day, row.wrong);
-            }
+            for (const std::vector<TCardRow>* half : {&lower, &upper})
+                for (const TCardRow& row : *half) {
+                    const std::int64_t entryId = row.id & ~std::int64_t{1};
+                    while (at < wanted.size() && wanted[at].id < entryId)
+                        ++at;
+                    if (at == wanted.size())
+                        break;
+                    if (wanted[at].id == entryId)
+                        take(wanted[at], static_cast<int>(row.id & 1), row.box, row.day, row.wrong);
+                }
         }
         if (answersResult != SQLITE_OK)
             Fail(ELearningStoreError::TKind::Read, answersResult);
