@@ -157,13 +157,17 @@ TEST(SchedulerTest, DueAtLocalMidnightAlsoAcrossDaylightSavingChanges) {
     struct TCase {
         const char* name;
         TDate answered;
+        int box;
         bool daylightSaving;
     };
     const std::vector<TCase> cases = {
-        {"plain day, UTC+1", {2026, 1, 14}, false},
-        {"night into summer time", {2026, 3, 28}, true},
-        {"night into winter time", {2026, 10, 24}, true},
-        {"new year", {2026, 12, 31}, true},
+        {"plain day, UTC+1", {2026, 1, 14}, 1, false},
+        {"evening before the spring change", {2026, 3, 28}, 1, true},
+        {"day of the spring change (23 hours)", {2026, 3, 29}, 1, true},
+        {"day of the autumn change (25 hours)", {2026, 10, 25}, 1, true},
+        {"three days across the spring change", {2026, 3, 27}, 2, true},
+        {"a week across the autumn change", {2026, 10, 21}, 3, true},
+        {"new year", {2026, 12, 31}, 1, true},
     };
     const TIntervals intervals = DefaultIntervals();
     for (const TCase& c : cases) {
@@ -172,17 +176,18 @@ TEST(SchedulerTest, DueAtLocalMidnightAlsoAcrossDaylightSavingChanges) {
         if (c.daylightSaving)
             clock.SetOffsetRule(TFakeClock::CentralEuropeanRule());
         clock.SetLocal(c.answered, 23, 50);
-        const TCardState card{1, clock.Today()};
+        const TCardState card{c.box, clock.Today()};
         ASSERT_EQ(card.lastAnswer, c.answered);
 
-        const TDate next = c.answered.AddDays(1);
-        clock.SetLocal(next, 0, 0);
+        const TDate dueDay = c.answered.AddDays(intervals[c.box - 1]);
+        EXPECT_EQ(DueDate(card, intervals), dueDay);
+        clock.SetLocal(dueDay, 0, 0);
         const std::int64_t midnight = clock.Now();
-        clock.SetNow(midnight - 1); // 23:59:59
+        clock.SetNow(midnight - 1); // 23:59:59 the evening before
         EXPECT_FALSE(IsDue(card, clock.Today(), intervals));
         clock.SetNow(midnight);
         EXPECT_TRUE(IsDue(card, clock.Today(), intervals));
-        clock.SetLocal(next, 23, 59);
+        clock.SetLocal(dueDay, 23, 59);
         EXPECT_TRUE(IsDue(card, clock.Today(), intervals));
     }
     // The days of the changes have 23 and 25 hours.

@@ -293,6 +293,26 @@ TEST_F(TLearningStoreTest, ManyKeysGiveTheSameStatesAsOneByOne) {
     }());
 }
 
+// The store takes the day of an answer from the clock's local time: an answer at 23:50 on the day of
+// the spring change is due at the next local midnight, 23 hours of clock time ahead.
+TEST_F(TLearningStoreTest, DueAtLocalMidnightAcrossTheSpringChange) {
+    clock.SetOffsetRule(TFakeClock::CentralEuropeanRule());
+    TLearningStore store(path, clock);
+    const std::string key = CardKey("Haus", {"house"});
+    clock.SetLocal({2026, 3, 29}, 23, 50);
+    store.RecordAnswer(key, Forward, true, clock.Now(), true);
+    const auto dueNow = [&] {
+        return IsDue(store.EntryStates({key})[0][Forward], clock.Today(), store.Intervals());
+    };
+    clock.SetLocal({2026, 3, 29}, 23, 59, 59);
+    EXPECT_FALSE(dueNow());
+    clock.SetLocal({2026, 3, 30}, 0, 0);
+    EXPECT_TRUE(dueNow());
+    EXPECT_EQ(store.NextDueDate({key}), std::nullopt);
+    clock.SetLocal({2026, 3, 29}, 23, 55);
+    EXPECT_EQ(store.NextDueDate({key}), (TDate{2026, 3, 30}));
+}
+
 TEST_F(TLearningStoreTest, AnswerDaysAreLocalDays) {
     // 00:30 local on 21 December is 23:30 UTC on the 20th.
     TLearningStore store(path, clock);
