@@ -66,6 +66,8 @@ struct TLearningStatistics {
     std::vector<TWrongCount> mostWrong;     // most wrong first; ties in the order of the keys
 };
 
+// One store object belongs to one thread (the window thread); for long lists its queries read with
+// helper threads of their own, on connections nobody else uses.
 class TLearningStore {
 public:
     // Called before a damaged store is moved aside, with its path and the name it will get.
@@ -100,7 +102,7 @@ public:
 
     // --- queries (keys are CardKey() values; results in the order of the keys) ---
     TCardState CardState(const std::string& cardKey, TDirection direction) const;
-    // Both directions of each entry; fast for millions of keys (one pass over the store).
+    // Both directions of each entry; fast for millions of keys (one pass over the store's cards).
     std::vector<TEntryState> EntryStates(const std::vector<std::string>& keys) const;
     // The first day after today on which a card of these entries falls due (only the given direction
     // when one is given); nullopt when no such card has an answer. Cards due today are not counted.
