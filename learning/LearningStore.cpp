@@ -429,15 +429,15 @@ struct TLearningStore::TImpl {
         }
     }
 
-    // The states of the entries of keys (indexed as keys), each entry's wrong count (at the index of
-    // its first key), and the numbers of their cards, sorted. Few cards are looked up one by one,
-    // many are met in one pass over the cards in the order of their numbers.
     struct TAnswerRow {
         std::int64_t card;
         std::int64_t day;
         bool right;
     };
 
+    // The states of the entries of keys (indexed as keys), each entry's wrong count (at the index of
+    // its first key), and the numbers of their cards, sorted. Few cards are looked up one by one,
+    // many are met in one pass over the cards in the order of their numbers.
     struct TScan {
         std::vector<TEntryState> entries;
         std::vector<std::size_t> first; // index of the first key of the same entry
