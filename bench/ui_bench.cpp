@@ -12,6 +12,8 @@
 #include "editor/PaukPultStart.h"
 #include "editor/uChoose.h"
 #include "editor/uEditor.h"
+#include "learning/Card.h"
+#include "learning/LearningStore.h"
 #include "model/Lessons.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
@@ -20,6 +22,7 @@
 #include "platform/ScriptedAnswerer.h"
 #include "trainer/QuizEngine.h"
 #include "trainer/uChoose2.h"
+#include "trainer/uLernstand.h"
 #include "trainer/uLexikon.h"
 #include "trainer/uSettings.h"
 #include "trainer/uTrainer.h"
@@ -318,6 +321,86 @@ int main(int argc, char** argv) {
             ->Iterations(1);
     }
 
+    // The statistics window for lessons.lek (2,000,000 cards) over a store that holds 20,000 answers to
+    // the cards of its first 100 lessons, from the last 30 days. Each opening computes the card keys of
+    // the file anew, as the first opening after loading a file does.
+    const std::string storeFile = (dir / "lernstand.sqlite").string();
+    TFakeClock storeClock(1798761600, 3600); // 2027-01-01
+    auto prepareStore = [&] {
+        if (fTrainer->Kartei().OpenStore())
+            return;
+        std::filesystem::remove(storeFile);
+        {
+            TLearningStore store(storeFile, storeClock);
+            TLessons lessons;
+            lessons.LoadFromFile(data.lessonsFile);
+            int n = 0;
+            for (size_t l = 0; l < 100; ++l)
+                for (size_t e = 0; e < 100; ++e) {
+                    const TVocabel& entry = *lessons.GetLessons()[l]->GetEntries()[e * 10];
+                    const std::string key = CardKey(entry.GetWord(), entry.GetMeanings());
+                    for (const TDirection direction :
+                         {TDirection::WordToMeanings, TDirection::MeaningsToWord}) {
+                        ++n;
+                        store.RecordAnswer(key, direction, n % 4 != 0, storeClock.Now() - (n % 30) * 86400,
+                                           true);
+                    }
+                }
+        }
+        fTrainer->Kartei().SetClock(storeClock);
+        fTrainer->Kartei().SetOpener([&](const TClock& clock, TLearningStore::TDamageNotice notice) {
+            return std::make_unique<TLearningStore>(storeFile, clock, std::move(notice));
+        });
+        fTrainer->Kartei().Store();
+    };
+    Register(
+        "statistics window for lessons.lek",
+        [&](benchmark::State& state) {
+            prepareStore();
+            if (fTrainer->loadedLessons.GetLessons().size() != 1000)
+                OpenInTrainer(data.lessonsFile);
+            CloseChoice();
+            for (auto _ : state) {
+                state.PauseTiming();
+                fTrainer->Kartei().FileLoaded(fTrainer->loadedLessons);
+                state.ResumeTiming();
+                Timed([] { fTrainer->Lernstand1->trigger(); });
+                state.PauseTiming();
+                if (!fTrainer->LernstandWindow() || !fTrainer->LernstandWindow()->isVisible() ||
+                    fTrainer->LernstandWindow()->Rows().size() != 1001)
+                    state.SkipWithError("the statistics window did not open");
+                else
+                    fTrainer->LernstandWindow()->close();
+                QCoreApplication::processEvents();
+                state.ResumeTiming();
+            }
+        },
+        reps)
+        ->Iterations(1);
+
+    // The quiz of due cards over all 1,000 lessons chosen: keys, one look at the store, the queue.
+    Register(
+        "due quiz over all of lessons.lek",
+        [&](benchmark::State& state) {
+            prepareStore();
+            if (fTrainer->loadedLessons.GetLessons().size() != 1000)
+                OpenInTrainer(data.lessonsFile);
+            CloseChoice();
+            fTrainer->Lektionenauswhlen1->trigger();
+            fChoose2->SpeedButton1->click();
+            fChoose2->btnOK->click();
+            QCoreApplication::processEvents();
+            fSettings->radioRichtung->SetItemIndex(2);
+            for (auto _ : state) {
+                Timed([] { fTrainer->FlligeVokabelnabfragen1->trigger(); });
+                state.PauseTiming();
+                state.counters["asked"] = static_cast<double>(fTrainer->quizLesson.GetEntries().size());
+                state.ResumeTiming();
+            }
+        },
+        reps)
+        ->Iterations(1);
+
     // The editor: a file of 1,001 lessons, the last of 100,000 entries, opened through its menu; then
     // its lesson dialog, the word list of the large lesson, and one entry added to it.
     const std::string editorFile = (dir / "editor.lek").string();
@@ -519,6 +602,10 @@ int main(int argc, char** argv) {
         {"lexicon search, found word", ms("lexicon search found word"), "ms", "freeze", freezeMs, 1});
     figures.push_back({"lexicon search, common word", ms("lexicon search common word"), "ms", "freeze",
                        freezeMs, 1, "about 112,000 result lines into the result field"});
+    figures.push_back({"statistics window for lessons.lek", ms("statistics window for lessons.lek"), "ms",
+                       "goal", 1000, 1, "2,000,000 cards: keys, store, 1,001 table rows, two charts"});
+    figures.push_back({"due quiz over all of lessons.lek", ms("due quiz over all of lessons.lek"), "ms",
+                       "goal", 1000, 1, "1,000,000 entries, each in a due direction"});
     figures.push_back({"editor opens a file of 1001 lessons", ms("editor opens a file of 1001 lessons"), "ms",
                        "freeze", freezeMs, 1, "the load of 1,100,000 entries, then the lesson dialog"});
     figures.push_back({"editor lesson dialog lists 1001 lessons",

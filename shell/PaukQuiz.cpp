@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 #include "platform/ProgramPath.h"
 #include "resources/Pictures.h"
+#include "shell/LearningSetup.h"
 #include "shell/PaukQuizStart.h"
 #include "shell/uFileType.h"
 #include "trainer/uTrainer.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     CreatePaukQuizWindows(variant);
     if (!fTrainer)
         return 1;
+    UseLearningStore(*fTrainer);
 
     fTrainer->show();
     const int result = app.exec();

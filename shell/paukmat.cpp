@@ -2,8 +2,10 @@
 
 #include "platform/Application.h"
 #include "resources/Pictures.h"
+#include "shell/LearningSetup.h"
 #include "shell/PaukmatStart.h"
 #include "shell/uMainForm.h"
+#include "trainer/uTrainer.h"
 
 #include <QApplication>
 #include <string>
@@ -25,6 +27,8 @@ int main(int argc, char** argv) {
     CreatePaukmatWindows();
     if (!fMainForm)
         return 1;
+    if (fTrainer)
+        UseLearningStore(*fTrainer);
     fMainForm->show();
     const int result = app.exec();
     ReleasePaukmatWindows();

@@ -53,6 +53,21 @@ TQuizEngine::TQuizEngine(TQuizDisplay& display, const TQuizSettings& settings, T
     : display(display), settings(settings), progressRule(progressRule) {}
 
 void TQuizEngine::ResetQuiz(bool ready) {
+    askDirections.clear();
+    quizFromChoice = true;
+    Reset(ready);
+}
+
+void TQuizEngine::StartQuizOf(TVocabulary lesson, std::vector<std::uint8_t> directions) {
+    quizLesson = std::move(lesson);
+    askDirections = std::move(directions);
+    if (askDirections.size() != quizLesson.GetEntries().size())
+        askDirections.clear();
+    quizFromChoice = false;
+    Reset(true);
+}
+
+void TQuizEngine::Reset(bool ready) {
     quizReady = ready;
     display.SetGoCaption(QStringLiteral("Start"));
     display.SetStatusText(QStringLiteral("   "));
@@ -73,6 +88,8 @@ void TQuizEngine::ResetQuiz(bool ready) {
     for (int panel = 0; panel < 3; ++panel)
         display.SetPanelText(panel, QString());
     BuildQueue();
+    if (recorder)
+        recorder->RunStarted();
 }
 
 void TQuizEngine::BuildQueue() {
@@ -106,7 +123,7 @@ void TQuizEngine::btnGoClick() {
     if (queue.empty()) {
         display.StopTimer();
         ShowScore();
-        ResetQuiz(true);
+        Reset(true);
         return;
     }
     const TVocabel& entry = *quizLesson.GetEntries().at(static_cast<size_t>(queue.front()));
@@ -141,7 +158,7 @@ void TQuizEngine::AskStep(const TVocabel& entry) {
 
     // A direction outside 0 and 1 (also none chosen) is drawn, as "Zufällig" does.
     const int setting = settings.Direction();
-    direction = (setting == 0 || setting == 1) ? setting : random.Draw(2);
+    direction = (setting == 0 || setting == 1) ? setting : DrawDirection(queue.front());
     if (direction == 0) {
         display.SetWordText(Text(entry.GetWord()));
         display.SetWordReadOnly(true);
@@ -155,7 +172,20 @@ void TQuizEngine::AskStep(const TVocabel& entry) {
     }
 }
 
+int TQuizEngine::DrawDirection(int position) {
+    if (!askDirections.empty()) {
+        const std::uint8_t allowed = askDirections[static_cast<size_t>(position)];
+        if (allowed == AskWordToMeanings)
+            return 0;
+        if (allowed == AskMeaningsToWord)
+            return 1;
+    }
+    return random.Draw(2);
+}
+
 void TQuizEngine::JudgeStep(const TVocabel& entry) {
+    // The entry object itself, for the recorder, before the queue moves on.
+    const std::shared_ptr<TVocabel> held = quizLesson.GetEntries().at(static_cast<size_t>(queue.front()));
     display.SetGoCaption(QStringLiteral("W&eiter"));
     bool right;
     QString correctAnswer;
@@ -205,6 +235,8 @@ void TQuizEngine::JudgeStep(const TVocabel& entry) {
         CountWrong();
     }
     display.SetRemarkText(Text(entry.GetRemark()));
+    if (recorder)
+        recorder->Judged(held, direction, right);
 }
 
 void TQuizEngine::CountRight() {
@@ -247,5 +279,5 @@ void TQuizEngine::EndRunningQuiz() {
         return;
     display.StopTimer();
     ShowScore();
-    ResetQuiz(true);
+    Reset(true);
 }

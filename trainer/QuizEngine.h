@@ -11,7 +11,9 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,12 +98,37 @@ bool MeaningsAreRight(const QStringList& lines, const std::vector<std::string>& 
 // Right when the typed word is the entry's word, character for character.
 bool WordIsRight(const QString& typed, const std::string& word, TEncoding encoding = TEncoding::Windows1252);
 
+// Hears every judged answer of the quiz, for a memory that lasts beyond one quiz. The engine calls it
+// and goes on exactly as without it; the view mode judges nothing, so it records nothing.
+class TQuizRecorder {
+public:
+    virtual ~TQuizRecorder() = default;
+    // A new queue was built: the answers from here on belong to a new quiz run.
+    virtual void RunStarted() = 0;
+    // An answer to entry, asked in direction (0 word -> meanings, 1 meanings -> word), was judged.
+    virtual void Judged(const std::shared_ptr<TVocabel>& entry, int direction, bool right) = 0;
+};
+
+// For a quiz of due cards: the directions in which an entry may be asked when the direction setting
+// is "Zufällig" (bit 0: word -> meanings, bit 1: meanings -> word).
+enum : std::uint8_t { AskWordToMeanings = 1, AskMeaningsToWord = 2, AskEitherWay = 3 };
+
 class TQuizEngine {
 public:
     TQuizEngine(TQuizDisplay& display, const TQuizSettings& settings, TProgressRule progressRule);
 
-    // Puts the quiz back to its start; with ready, builds a new queue by the order setting.
+    // Puts the quiz back to its start; with ready, builds a new queue by the order setting. The quiz
+    // lesson is then the one the lesson choice set (no directions of a due quiz apply).
     void ResetQuiz(bool ready);
+    // Starts a quiz of a lesson of its own (due cards, errors): replaces quizLesson and resets. With
+    // askDirections (one item per entry) an entry is asked only in the directions its item allows
+    // while the direction setting is "Zufällig"; restarts after the quiz keep them.
+    void StartQuizOf(TVocabulary lesson, std::vector<std::uint8_t> askDirections = {});
+    // Whether quizLesson is the one the lesson choice set (not one of StartQuizOf).
+    bool QuizFromChoice() const { return quizFromChoice; }
+
+    // The recorder hears the judged answers; nullptr (the default) for none.
+    void SetRecorder(TQuizRecorder* recorder) { this->recorder = recorder; }
     // One press of the go button: end of the quiz, an ask step or a judge step.
     void btnGoClick();
     void CountRight();
@@ -130,7 +157,9 @@ public:
     TJudgingOptions judgingOptions;
 
 private:
+    void Reset(bool ready);
     void BuildQueue();
+    int DrawDirection(int position);
     void AskStep(const TVocabel& entry);
     void JudgeStep(const TVocabel& entry);
     QString Text(const std::string& bytes) const;
@@ -140,4 +169,7 @@ private:
     const TQuizSettings& settings;
     TProgressRule progressRule;
     TRandomGenerator random;
+    TQuizRecorder* recorder = nullptr;
+    std::vector<std::uint8_t> askDirections;
+    bool quizFromChoice = true;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/Controls.h"
+#include "trainer/Kartei.h"
 #include "trainer/SettingStore.h"
 #include "trainer/TrainerLook.h"
 #include "trainer/uTrainer.h"
@@ -22,7 +23,32 @@ bool ReadFlag(TSettingStore& store, const char* key) {
 void WriteFlag(TSettingStore& store, const char* key, bool on) {
     store.WriteSetting(key, on ? "1" : "0");
 }
+class TLearningSettingStore : public TSettingStore {
+public:
+    explicit TLearningSettingStore(TKartei& kartei) : kartei(kartei) {}
+    std::string ReadSetting(const std::string& key, const std::string& defaultValue) override {
+        TLearningStore* store = kartei.Store();
+        if (!store)
+            return defaultValue;
+        try {
+            return store->ReadSetting(key, defaultValue);
+        } catch (const std::exception&) {
+            return defaultValue; // a store that cannot be read judges as by default
+        }
+    }
+    void WriteSetting(const std::string& key, const std::string& value) override {
+        if (TLearningStore* store = kartei.Store())
+            store->WriteSetting(key, value);
+    }
+
+private:
+    TKartei& kartei;
+};
 } // namespace
+
+std::unique_ptr<TSettingStore> MakeLearningSettingStore(TKartei& kartei) {
+    return std::make_unique<TLearningSettingStore>(kartei);
+}
 
 TJudgingOptions ReadJudgingOptions(TSettingStore& store) {
     TJudgingOptions options;

@@ -8,8 +8,15 @@
 #include "platform/Forms.h"
 #include "trainer/Judging.h"
 
+#include <memory>
+
 class QCheckBox;
+class TKartei;
 class TSettingStore;
+
+// The settings of the learning store that kartei opens; without a store, reads give the defaults and
+// writes keep nothing. A store that cannot be written throws its error.
+std::unique_ptr<TSettingStore> MakeLearningSettingStore(TKartei& kartei);
 
 // The options as kept in the store; a store that cannot be read gives the defaults (all off).
 TJudgingOptions ReadJudgingOptions(TSettingStore& store);

@@ -7,9 +7,11 @@
 #include "resources/Pictures.h"
 #include "trainer/QuizTexts.h"
 #include "trainer/SettingStore.h"
-#include "trainer/uAbfrageoptionen.h"
 #include "trainer/TrainerSpeech.h"
+#include "trainer/uAbfrageoptionen.h"
 #include "trainer/uChoose2.h"
+#include "trainer/uIntervalle.h"
+#include "trainer/uLernstand.h"
 #include "trainer/uLexikon.h"
 #include "trainer/uSettings.h"
 
@@ -78,20 +80,18 @@ TfTrainer::TfTrainer(const TTrainerVariant& variant)
       TQuizEngine(static_cast<TQuizDisplay&>(*this), static_cast<const TQuizSettings&>(*this),
                   variant.quizProgram ? TProgressRule::EmptyQueueCountsOne : TProgressRule::Exact),
       OpenDialog1(false, LessonFileFilter(), QStringLiteral("lek"), QStringLiteral("OpenDialog1")),
+      SaveErrorsDialog1(true, LessonFileFilter(), QStringLiteral("lek"), QStringLiteral("SaveErrorsDialog1")),
       variant(variant) {
     setWindowTitle(QStringLiteral("Paukomat"));
     BuildMenu();
+    BuildKarteiMenu();
     BuildControls();
     speech = new TTrainerSpeech(*this);
     ConnectHandlers();
+    ConnectKarteiHandlers();
     SetOuterSize(640, 460);
     CenterOnScreen();
     App::Guard([this] { FormCreate(); });
-}
-
-TfTrainer::~TfTrainer() {
-    if (fAbfrageoptionen == abfrageoptionen.get())
-        fAbfrageoptionen = nullptr;
 }
 
 void TfTrainer::BuildMenu() {
@@ -128,9 +128,6 @@ void TfTrainer::BuildMenu() {
 
     Erfolg1 = AddMenu(MainMenu1, "Erfolg1", QStringLiteral("&Lexikon"));
     Benutzen1 = AddItem(Erfolg1, "Benutzen1", QStringLiteral("&Benutzen..."), false);
-
-    Kartei1 = AddMenu(MainMenu1, "Kartei1", QStringLiteral("&Kartei"));
-    Abfrageoptionen1 = AddItem(Kartei1, "Abfrageoptionen1", QStringLiteral("Abfrage&optionen..."), true);
 }
 
 void TfTrainer::BuildControls() {
@@ -254,6 +251,13 @@ void TfTrainer::FormCreate() {
 }
 
 void TfTrainer::FormShow() {
+    // The learning store opens with the window's first showing, so its messages come with the window.
+    kartei.Store();
+    // The judging options are kept with the learning memory's other settings.
+    if (!settingStore)
+        learningSettings = MakeLearningSettingStore(kartei);
+    if (!settingStore || settingStore == learningSettings.get())
+        UseSettingStore(learningSettings.get());
     const auto argument = App::FirstArgument();
     if (!argument || !App::FileExists(*argument))
         return;
@@ -273,6 +277,7 @@ void TfTrainer::OpenLessonFile(const std::string& fileName) {
     // they were.
     loadedLessons.LoadFromFile(fileName);
     lessonFileName = fileName;
+    kartei.FileLoaded(loadedLessons);
     Lektionenauswhlen1Click();
     Lektionenauswhlen1->setEnabled(true);
     Benutzen1->setEnabled(true);
@@ -443,6 +448,7 @@ void TfTrainer::SetQuizItemsEnabled(bool enabled) {
     Betrachten1->setEnabled(enabled);
     Vokabeln1->setEnabled(enabled);
     Info1->setEnabled(enabled);
+    UpdateKarteiItems();
 }
 
 bool TfTrainer::ViewMode() const {

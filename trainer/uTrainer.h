@@ -9,6 +9,7 @@
 #include "model/Lessons.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "trainer/Kartei.h"
 #include "trainer/QuizEngine.h"
 #include "trainer/TrainerVariant.h"
 
@@ -28,6 +29,8 @@ class TShape;
 class TSettingStore;
 class TfAbfrageoptionen;
 class TTrainerSpeech;
+class TfIntervalle;
+class TfLernstand;
 
 class TfTrainer : public TForm, private TQuizDisplay, private TQuizSettings, public TQuizEngine {
     Q_OBJECT
@@ -49,6 +52,18 @@ public:
     void Abfrageoptionen1Click();
     void panelBemerkungResize();
     void panelVokabelBedeutungenResize();
+    // The menu "Kartei" (uTrainerKartei.cpp).
+    void FlligeVokabelnabfragen1Click();
+    void Fehlerwiederholen1Click();
+    void FehleralsLektionspeichern1Click();
+    void Lernstand1Click();
+    void Lernstandaufzeichnen1Click();
+    void Intervalle1Click();
+
+    // The learning memory of this window, and its two windows (created when first opened).
+    TKartei& Kartei() { return kartei; }
+    TfLernstand* LernstandWindow() const { return lernstandWindow.get(); }
+    TfIntervalle* IntervalleWindow() const { return intervalleWindow.get(); }
 
     // The text of status bar panel 0 (time), 1 (score) or 2 (progress).
     QString PanelText(int panel) const;
@@ -86,6 +101,12 @@ public:
     QAction* Benutzen1 = nullptr;
     QMenu* Kartei1 = nullptr;
     QAction* Abfrageoptionen1 = nullptr;
+    QAction* FlligeVokabelnabfragen1 = nullptr;
+    QAction* Fehlerwiederholen1 = nullptr;
+    QAction* FehleralsLektionspeichern1 = nullptr;
+    QAction* Lernstand1 = nullptr;
+    QAction* Lernstandaufzeichnen1 = nullptr;
+    QAction* Intervalle1 = nullptr;
 
     QStatusBar* StatusBar1 = nullptr;
     QWidget* Panel1 = nullptr;
@@ -102,6 +123,7 @@ public:
     QLabel* labelBedeutungen = nullptr;
     QPlainTextEdit* memoBedeutungen = nullptr;
     TFileDialog OpenDialog1;
+    TFileDialog SaveErrorsDialog1; // "Fehler als Lektion speichern..."
     QTimer* Timer1 = nullptr;
     // Reading aloud: the last items of the Start menu (TrainerSpeech.h).
     TTrainerSpeech* speech = nullptr;
@@ -116,6 +138,10 @@ private:
     void BuildMenu();
     void BuildControls();
     void ConnectHandlers();
+    void BuildKarteiMenu();
+    void ConnectKarteiHandlers();
+    // Enables the Kartei items by the quiz, the errors and the store; sets the recording check mark.
+    void UpdateKarteiItems();
     // Reads a lesson file into loadedLessons and opens the lesson choice.
     void OpenLessonFile(const std::string& fileName);
     bool IsGoAccelerator(const QEvent* event) const;
@@ -154,6 +180,10 @@ private:
     TTrainerVariant variant;
     QLabel* panels[3] = {};
     std::unique_ptr<TfAbfrageoptionen> abfrageoptionen;
+    std::unique_ptr<TSettingStore> learningSettings;
+    TKartei kartei;
+    std::unique_ptr<TfLernstand> lernstandWindow;
+    std::unique_ptr<TfIntervalle> intervalleWindow;
 };
 
 extern TfTrainer* fTrainer;

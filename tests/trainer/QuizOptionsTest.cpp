@@ -215,3 +215,32 @@ TEST_F(QuizOptions, KarteiMenuLettersClashWithNothing) {
 }
 
 } // namespace
+
+#include "KarteiFixture.h"
+
+namespace {
+
+using QuizOptionsInTheStore = TKarteiTest;
+
+// The options live in the learning store's settings, so the next run of the program has them again.
+TEST_F(QuizOptionsInTheStore, AreKeptWithTheLearningMemory) {
+    UseStore();
+    fTrainer->Abfrageoptionen1->trigger();
+    ASSERT_NE(fAbfrageoptionen, nullptr);
+    QTest::mouseClick(fAbfrageoptionen->chkEineBedeutung, Qt::LeftButton);
+    QTest::mouseClick(fAbfrageoptionen->chkTippfehler, Qt::LeftButton);
+    QTest::mouseClick(fAbfrageoptionen->btnOK, Qt::LeftButton);
+    EXPECT_EQ(Reopen()->ReadSetting("abfrage.eine_bedeutung", "0"), "1");
+
+    DestroyWindows();
+    CreateWindows();
+    UseStore();
+    fTrainer->hide();
+    fTrainer->show();
+    TJudgingOptions expected;
+    expected.oneMeaningEnough = expected.allowTypo = true;
+    EXPECT_EQ(fTrainer->judgingOptions, expected);
+    EXPECT_EQ(answerer->UnexpectedCount(), 0);
+}
+
+} // namespace

@@ -98,11 +98,11 @@ TEST_F(Trainer, MenuCaptionsAndEnabledStates) {
     StartSampleQuiz();
     for (const auto& item : items)
         EXPECT_EQ(Item(item.name)->isEnabled(), item.enabledWithQuiz) << item.name;
-    // The menu bar order: Datei, Einstellungen, Start, Lexikon; menus added later come after them.
+    // The menu bar order: Datei, Einstellungen, Start, Lexikon, then the learning memory's Kartei.
     QStringList top;
     for (QAction* action : fTrainer->MainMenu1->actions())
         top << action->objectName();
-    EXPECT_EQ(top.mid(0, 4), (QStringList{"Datei1", "Einstellungen1", "Start1", "Erfolg1"}));
+    EXPECT_EQ(top, (QStringList{"Datei1", "Einstellungen1", "Start1", "Erfolg1", "Kartei1"}));
 }
 
 TEST_F(Trainer, AnErrorWhileRegisteringIsShownAndTheStartGoesOn) {

@@ -1,0 +1,15 @@
+#include "learning/LearningRun.h"
+
+bool TLearningRun::Record(const std::string& cardKey, TDirection direction, bool right) {
+    if (!store.RecordingEnabled())
+        return false;
+    const bool first = !Judged(cardKey, direction);
+    store.RecordAnswer(cardKey, direction, right, store.Clock().Now(), first);
+    if (first)
+        judged.emplace(cardKey, direction);
+    return first;
+}
+
+bool TLearningRun::Judged(const std::string& cardKey, TDirection direction) const {
+    return judged.count({cardKey, direction}) != 0;
+}

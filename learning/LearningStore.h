@@ -1,0 +1,136 @@
+#pragma once
+// The learning store: one SQLite file (lernstand.sqlite) that keeps every judged answer and each
+// card's box, plus the settings of the learning features. WAL mode with a busy timeout, so paukmat
+// and PaukQuiz can use it at the same time; each answer is one committed transaction, so an answer
+// reported as recorded survives the program being killed.
+//
+// The store knows no window. It throws ELearningStoreError with a German what(); the window layer
+// decides how to tell the user. A damaged file is moved aside, never deleted.
+
+#include "learning/Card.h"
+#include "learning/Clock.h"
+#include "learning/Scheduler.h"
+#include "platform/Errors.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The store cannot be opened, read or written. what() is the German text with the store's path,
+// e.g. "Der Lernstand /home/a/.local/share/paukomat/lernstand.sqlite kann nicht geschrieben werden";
+// Detail() holds SQLite's own message for a log.
+class ELearningStoreError : public EPlatformError {
+public:
+    enum class TKind { Open, Read, Write };
+    ELearningStoreError(TKind kind, const std::string& path, const std::string& detail);
+
+    TKind Kind() const { return kind; }
+    const std::string& Detail() const { return detail; }
+
+private:
+    TKind kind;
+    std::string detail;
+};
+
+// ${XDG_DATA_HOME:-~/.local/share}/paukomat/lernstand.sqlite; creates the directories. Throws
+// ELearningStoreError (kind Open) when they cannot be created.
+std::string DefaultLearningStorePath();
+
+// Both directions of one entry.
+struct TEntryState {
+    TCardState card[2]; // indexed by TDirection
+    const TCardState& operator[](TDirection d) const { return card[static_cast<int>(d)]; }
+};
+
+// Answers of one local day.
+struct TDayAnswers {
+    TDate day;
+    int right = 0;
+    int wrong = 0;
+};
+
+// An entry and how often it was answered wrong (both directions together).
+struct TWrongCount {
+    std::size_t index = 0; // position of the entry's key in the list passed in
+    int wrong = 0;
+};
+
+// Everything the statistics window needs for a list of entries, read in one pass.
+struct TLearningStatistics {
+    std::vector<TEntryState> entries;       // same order as the keys
+    std::vector<TDayAnswers> answersPerDay; // oldest day first, ending today, one item per day
+    std::vector<TWrongCount> mostWrong;     // most wrong first; ties in the order of the keys
+};
+
+// One store object belongs to one thread (the window thread); for long lists its queries read with
+// helper threads of their own, on connections nobody else uses.
+class TLearningStore {
+public:
+    // Called before a damaged store is moved aside, with its path and the name it will get.
+    using TDamageNotice = std::function<void(const std::string& path, const std::string& asidePath)>;
+
+    // Opens or creates the store at path: WAL, synchronous=NORMAL, busy timeout, schema created or
+    // upgraded to the current version, integrity check. A file that is not SQLite or fails the
+    // integrity check is renamed to "<path>.defekt-<YYYY-MM-DD>" (a unique name when that exists;
+    // its -wal and -shm files go with it) and a new store is started; MovedAsidePath() tells so.
+    // Throws ELearningStoreError when the store cannot be opened at all, or when it was written by a
+    // newer program (its schema version is higher than ours; the file is left alone).
+    // The clock must outlive the store.
+    TLearningStore(const std::string& path, const TClock& clock, TDamageNotice notice = {});
+    ~TLearningStore();
+    TLearningStore(const TLearningStore&) = delete;
+    TLearningStore& operator=(const TLearningStore&) = delete;
+
+    const std::string& Path() const;
+    const TClock& Clock() const;
+    // Where a damaged store was moved when this one was opened; empty when nothing was moved.
+    const std::string& MovedAsidePath() const;
+
+    static constexpr int SchemaVersion = 2;
+
+    // --- recording ---
+    // Keeps one judged answer at time t (UTC seconds). With movesBox the card's box follows the
+    // answer (right: one up, wrong: box 1) and its last-answer day becomes the local day of t;
+    // without it the answer is kept but the box stays. One committed transaction. Records even when
+    // recording is switched off: callers (TLearningRun) check RecordingEnabled().
+    void RecordAnswer(const std::string& cardKey, TDirection direction, bool right, std::int64_t t,
+                      bool movesBox);
+
+    // --- queries (keys are CardKey() values; results in the order of the keys) ---
+    TCardState CardState(const std::string& cardKey, TDirection direction) const;
+    // Both directions of each entry; fast for millions of keys (one pass over the store's cards).
+    std::vector<TEntryState> EntryStates(const std::vector<std::string>& keys) const;
+    // The first day after today on which a card of these entries falls due (only the given direction
+    // when one is given); nullopt when no such card has an answer. Cards due today are not counted.
+    std::optional<TDate> NextDueDate(const std::vector<std::string>& keys,
+                                     std::optional<TDirection> direction = std::nullopt) const;
+    // Right and wrong answers to these entries per local day, for the last `days` days up to today.
+    std::vector<TDayAnswers> AnswersPerDay(const std::vector<std::string>& keys, int days = 30) const;
+    // The entries answered wrong most often (only those answered wrong at least once), at most limit.
+    std::vector<TWrongCount> MostWrong(const std::vector<std::string>& keys, std::size_t limit = 20) const;
+    // The three above in one pass over the store.
+    TLearningStatistics Statistics(const std::vector<std::string>& keys, int days = 30,
+                                   std::size_t limit = 20) const;
+    // Number of answers kept (all cards).
+    std::int64_t AnswerCount() const;
+
+    // --- settings (kept in the store, not in vokabel.ini) ---
+    bool RecordingEnabled() const; // default true
+    void SetRecordingEnabled(bool on);
+    TIntervals Intervals() const; // default DefaultIntervals(); an invalid stored value reads as default
+    // Throws std::invalid_argument when !ValidIntervals(intervals).
+    void SetIntervals(const TIntervals& intervals);
+    std::string ReadSetting(const std::string& key, const std::string& defaultValue) const;
+    void WriteSetting(const std::string& key, const std::string& value);
+
+    // PRAGMA integrity_check says "ok".
+    bool IntegrityOk() const;
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> impl;
+};

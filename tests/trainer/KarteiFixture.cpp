@@ -1,0 +1,53 @@
+#include "KarteiFixture.h"
+
+#include "platform/QtText.h"
+
+#include <QAction>
+
+void TKarteiTest::SetUp() {
+    TTrainerTest::SetUp();
+    SetDay(0);
+}
+
+void TKarteiTest::UseStore() {
+    fTrainer->Kartei().SetClock(clock);
+    fTrainer->Kartei().SetOpener([this](const TClock& c, TLearningStore::TDamageNotice notice) {
+        return std::make_unique<TLearningStore>(StorePath(), c, std::move(notice));
+    });
+    fTrainer->Kartei().Store();
+}
+
+std::unique_ptr<TLearningStore> TKarteiTest::Reopen() const {
+    return std::make_unique<TLearningStore>(StorePath(), clock);
+}
+
+void TKarteiTest::SetDay(int day, int hour) {
+    clock.SetLocal(Day(day), hour, 0);
+}
+
+QString TKarteiTest::CurrentWord() const {
+    return FromWin1252(
+        fTrainer->quizLesson.GetEntries().at(static_cast<size_t>(fTrainer->queue.front()))->GetWord());
+}
+
+QStringList TKarteiTest::RunQuiz(const std::function<bool(const QString&)>& wrong) {
+    QStringList asked;
+    int guard = 0;
+    while (!fTrainer->queue.empty() && ++guard < 100) {
+        Go();
+        const QString word = CurrentWord();
+        asked << word;
+        if (wrong && wrong(word))
+            AnswerWrong();
+        else
+            AnswerRight();
+    }
+    Go();
+    return asked;
+}
+
+void TKarteiTest::PlainSettings(int direction) {
+    SetDirection(direction);
+    SetOrder(1);
+    SetRepeat(false);
+}

@@ -1,0 +1,337 @@
+#include "trainer/uLernstand.h"
+
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/ProgramPath.h"
+#include "platform/QtText.h"
+#include "trainer/uTrainer.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QStackedBarSeries>
+#include <QtCharts/QValueAxis>
+#include <algorithm>
+
+namespace {
+const QStringList rowColumns{QStringLiteral("Lektion"),      QStringLiteral("Einträge"),
+                             QStringLiteral("neu"),          QStringLiteral("Box 1"),
+                             QStringLiteral("Box 2"),        QStringLiteral("Box 3"),
+                             QStringLiteral("Box 4"),        QStringLiteral("Box 5"),
+                             QStringLiteral("heute fällig"), QStringLiteral("in 7 Tagen fällig")};
+
+void Count(TLernstandRow& row, const TCardState& card, std::int64_t today, const TIntervals& intervals) {
+    if (card.IsNew()) {
+        ++row.newCards;
+        ++row.dueToday;
+        return;
+    }
+    const int box = std::clamp(card.box, 1, 5);
+    ++row.boxes[static_cast<size_t>(box - 1)];
+    const std::int64_t due = card.lastAnswer.DayNumber() + intervals[static_cast<size_t>(box - 1)];
+    if (due <= today)
+        ++row.dueToday;
+    else if (due <= today + 7)
+        ++row.dueNextWeek;
+}
+
+void Add(TLernstandRow& total, const TLernstandRow& row) {
+    total.entries += row.entries;
+    total.newCards += row.newCards;
+    for (size_t b = 0; b < total.boxes.size(); ++b)
+        total.boxes[b] += row.boxes[b];
+    total.dueToday += row.dueToday;
+    total.dueNextWeek += row.dueNextWeek;
+}
+
+QTableWidgetItem* NumberItem(int value) {
+    auto* item = new QTableWidgetItem(QString::number(value));
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+QTableWidget* MakeGrid(QWidget* parent, const char* name, const QStringList& columns) {
+    auto* grid = MakeChild<QTableWidget>(parent, name, 0, static_cast<int>(columns.size()));
+    grid->setHorizontalHeaderLabels(columns);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->setVisible(false);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    return grid;
+}
+
+QChartView* MakeChartView(QWidget* parent, const char* name, const QString& title) {
+    auto* chart = new QChart();
+    chart->setTitle(title);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    auto* view = MakeChild<QChartView>(parent, name, chart);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumHeight(240);
+    return view;
+}
+
+// An axis from 0 up to a round value at or above the largest count, with whole numbers.
+QValueAxis* CountAxis(int largest) {
+    auto* axis = new QValueAxis();
+    int top = 4;
+    while (top < largest)
+        top = top < 10 ? top + 2 : (top < 100 ? top + 10 : top * 2);
+    axis->setRange(0, top);
+    axis->setLabelFormat(QStringLiteral("%d"));
+    axis->setTickCount(5);
+    return axis;
+}
+} // namespace
+
+std::vector<TLernstandRow> LernstandRows(const TLessons& lessons, const std::vector<TEntryState>& states,
+                                         const TDate& today, const TIntervals& intervals) {
+    std::vector<TLernstandRow> result;
+    result.reserve(lessons.GetLessons().size() + 1);
+    TLernstandRow total;
+    total.name = "Gesamt";
+    const std::int64_t todayNumber = today.DayNumber();
+    size_t position = 0;
+    for (const auto& lesson : lessons.GetLessons()) {
+        TLernstandRow row;
+        row.name = lesson->GetName();
+        row.entries = static_cast<int>(lesson->GetEntries().size());
+        for (size_t i = 0; i < lesson->GetEntries().size() && position < states.size(); ++i, ++position) {
+            Count(row, states[position][TDirection::WordToMeanings], todayNumber, intervals);
+            Count(row, states[position][TDirection::MeaningsToWord], todayNumber, intervals);
+        }
+        Add(total, row);
+        result.push_back(std::move(row));
+    }
+    result.push_back(std::move(total));
+    return result;
+}
+
+TfLernstand::TfLernstand() : TForm(QStringLiteral("fLernstand")) {
+    setWindowTitle(QStringLiteral("Lernstand"));
+    UseDialogFrame(true);
+    QWidget* client = Client();
+    auto* rowsLayout = new QVBoxLayout(client);
+    rowsLayout->setContentsMargins(10, 10, 10, 10);
+    rowsLayout->setSpacing(6);
+
+    labelDatei = MakeChild<QLabel>(client, "labelDatei", QString());
+    rowsLayout->addWidget(labelDatei);
+    labelLektionen = MakeChild<QLabel>(client, "labelLektionen", QStringLiteral("&Lektionen:"));
+    rowsLayout->addWidget(labelLektionen);
+    gridLektionen = MakeGrid(client, "gridLektionen", rowColumns);
+    gridLektionen->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < rowColumns.size(); ++c)
+        gridLektionen->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    labelLektionen->setBuddy(gridLektionen);
+    // The lessons with the box chart of the chosen row beside them; the days chart below takes the
+    // whole width, so that each day's label fits below its bar.
+    auto* top = new QHBoxLayout();
+    top->addWidget(gridLektionen, 1);
+    chartBoxen = MakeChartView(client, "chartBoxen", QStringLiteral("Karten je Box"));
+    chartBoxen->setFixedWidth(340);
+    top->addWidget(chartBoxen);
+    rowsLayout->addLayout(top, 3);
+    chartAntworten = MakeChartView(client, "chartAntworten", QStringLiteral("Antworten der letzten 30 Tage"));
+    rowsLayout->addWidget(chartAntworten, 3);
+
+    labelFehler =
+        MakeChild<QLabel>(client, "labelFehler", QStringLiteral("Am häufigsten &falsch beantwortet:"));
+    rowsLayout->addWidget(labelFehler);
+    gridFehler =
+        MakeGrid(client, "gridFehler",
+                 {QStringLiteral("Vokabel"), QStringLiteral("Bedeutungen"), QStringLiteral("falsch")});
+    gridFehler->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    gridFehler->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    gridFehler->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    labelFehler->setBuddy(gridFehler);
+    rowsLayout->addWidget(gridFehler, 2);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    btnSchliessen = MakeChild<QPushButton>(client, "btnSchliessen", QStringLiteral("&Schließen"));
+    buttons->addWidget(btnSchliessen);
+    rowsLayout->addLayout(buttons);
+    SetDefaultButton(btnSchliessen);
+    SetCancelButton(btnSchliessen);
+
+    connect(btnSchliessen, &QPushButton::clicked, this,
+            [this] { App::Guard([this] { btnSchliessenClick(); }); });
+    connect(gridLektionen, &QTableWidget::currentCellChanged, this,
+            [this](int row) { App::Guard([this, row] { gridLektionenSelect(row); }); });
+
+    SetClientSize(980, 820);
+    CenterOnScreen();
+}
+
+void TfLernstand::Fill(const TLessons& lessons, const std::vector<std::string>& keys,
+                       const std::string& fileName, const TLearningStore& store) {
+    const TEncoding encoding = lessons.GetEncoding();
+    const TDate today = store.Clock().Today();
+    // The store counts an entry that stands in the file twice once.
+    const TLearningStatistics statistics = store.Statistics(keys, 30, 20);
+    days = statistics.answersPerDay;
+
+    std::vector<TLernstandRow> lessonRows =
+        LernstandRows(lessons, statistics.entries, today, store.Intervals());
+    rows.clear();
+    rows.push_back(lessonRows.back());
+    rows.insert(rows.end(), lessonRows.begin(), lessonRows.end() - 1);
+
+    labelDatei->setText(
+        QStringLiteral("Lernstand von %1 am %2")
+            .arg(App::DecodePath(ExtractFileName(fileName)), QString::fromStdString(today.ToGerman())));
+
+    gridLektionen->setUpdatesEnabled(false);
+    gridLektionen->clearContents();
+    gridLektionen->setRowCount(static_cast<int>(rows.size()));
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const TLernstandRow& row = rows[r];
+        const int i = static_cast<int>(r);
+        auto* name =
+            new QTableWidgetItem(r == 0 ? QStringLiteral("Gesamt") : FromFileText(row.name, encoding));
+        if (r == 0) {
+            QFont bold = name->font();
+            bold.setBold(true);
+            name->setFont(bold);
+        }
+        gridLektionen->setItem(i, 0, name);
+        const int values[] = {row.entries,  row.newCards, row.boxes[0], row.boxes[1],   row.boxes[2],
+                              row.boxes[3], row.boxes[4], row.dueToday, row.dueNextWeek};
+        for (int c = 0; c < 9; ++c)
+            gridLektionen->setItem(i, c + 1, NumberItem(values[c]));
+    }
+    gridLektionen->setUpdatesEnabled(true);
+
+    // The entries behind the key positions, in file order.
+    std::vector<size_t> lessonStart;
+    size_t count = 0;
+    for (const auto& lesson : lessons.GetLessons()) {
+        lessonStart.push_back(count);
+        count += lesson->GetEntries().size();
+    }
+    gridFehler->clearContents();
+    gridFehler->setRowCount(0);
+    for (const TWrongCount& wrong : statistics.mostWrong) {
+        if (wrong.index >= keys.size())
+            continue;
+        const size_t l = static_cast<size_t>(
+            std::upper_bound(lessonStart.begin(), lessonStart.end(), wrong.index) - lessonStart.begin() - 1);
+        const TVocabel& entry = *lessons.GetLessons()[l]->GetEntries()[wrong.index - lessonStart[l]];
+        const int r = gridFehler->rowCount();
+        gridFehler->insertRow(r);
+        gridFehler->setItem(r, 0, new QTableWidgetItem(FromFileText(entry.GetWord(), encoding)));
+        gridFehler->setItem(
+            r, 1,
+            new QTableWidgetItem(FromFileTextList(entry.GetMeanings(), encoding).join(QStringLiteral(", "))));
+        gridFehler->setItem(r, 2, NumberItem(wrong.wrong));
+    }
+
+    FillDaysChart();
+    gridLektionen->setCurrentCell(0, 0);
+    gridLektionenSelect(0);
+}
+
+void TfLernstand::gridLektionenSelect(int row) {
+    if (row < 0 || static_cast<size_t>(row) >= rows.size())
+        return;
+    const TLernstandRow& shownRow = rows[static_cast<size_t>(row)];
+    QChart* chart = chartBoxen->chart();
+    chart->removeAllSeries();
+    // The chart hands a removed axis back to its caller; its series it deletes itself.
+    for (QAbstractAxis* axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+    auto* set = new QBarSet(QStringLiteral("Karten"));
+    *set << shownRow.newCards;
+    int largest = shownRow.newCards;
+    for (const int box : shownRow.boxes) {
+        *set << box;
+        largest = std::max(largest, box);
+    }
+    set->setColor(QColor(70, 110, 170));
+    auto* series = new QBarSeries();
+    series->append(set);
+    series->setLabelsVisible(true);
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    chart->addSeries(series);
+    auto* categories = new QBarCategoryAxis();
+    categories->append({QStringLiteral("neu"), QStringLiteral("Box 1"), QStringLiteral("Box 2"),
+                        QStringLiteral("Box 3"), QStringLiteral("Box 4"), QStringLiteral("Box 5")});
+    chart->addAxis(categories, Qt::AlignBottom);
+    series->attachAxis(categories);
+    QValueAxis* counts = CountAxis(largest + largest / 8);
+    chart->addAxis(counts, Qt::AlignLeft);
+    series->attachAxis(counts);
+    chart->legend()->setVisible(false);
+    chart->setTitle(QStringLiteral("Karten je Box: ") + gridLektionen->item(row, 0)->text());
+}
+
+void TfLernstand::FillDaysChart() {
+    QChart* chart = chartAntworten->chart();
+    chart->removeAllSeries();
+    // The chart hands a removed axis back to its caller; its series it deletes itself.
+    for (QAbstractAxis* axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+    auto* right = new QBarSet(QStringLiteral("richtig"));
+    auto* wrong = new QBarSet(QStringLiteral("falsch"));
+    right->setColor(QColor(0, 128, 0));
+    wrong->setColor(QColor(200, 0, 0));
+    QStringList labels;
+    int largest = 0;
+    for (const TDayAnswers& day : days) {
+        *right << day.right;
+        *wrong << day.wrong;
+        largest = std::max(largest, day.right + day.wrong);
+        // The day of the month alone fits below a bar; a category must be unique, so a number that comes
+        // twice (30 days over three months) gets an invisible mark.
+        QString label = QString::number(day.day.d);
+        while (labels.contains(label))
+            label += QChar(0x200B);
+        labels << label;
+    }
+    auto* series = new QStackedBarSeries();
+    series->append(right);
+    series->append(wrong);
+    series->setBarWidth(0.8);
+    chart->addSeries(series);
+    auto* categories = new QBarCategoryAxis();
+    categories->append(labels);
+    if (!days.empty())
+        categories->setTitleText(QStringLiteral("%1 bis %2")
+                                     .arg(QString::fromStdString(days.front().day.ToGerman()),
+                                          QString::fromStdString(days.back().day.ToGerman())));
+    chart->addAxis(categories, Qt::AlignBottom);
+    series->attachAxis(categories);
+    QValueAxis* counts = CountAxis(largest);
+    chart->addAxis(counts, Qt::AlignLeft);
+    series->attachAxis(counts);
+    chart->legend()->setVisible(true);
+}
+
+void TfLernstand::FormShow() {
+    if (!fTrainer)
+        return;
+    KeepAbove(fTrainer);
+    fTrainer->setEnabled(false);
+}
+
+void TfLernstand::FormClose() {
+    if (fTrainer)
+        fTrainer->setEnabled(true);
+}
+
+void TfLernstand::btnSchliessenClick() {
+    close();
+}

@@ -1,0 +1,150 @@
+// The trainer window's menu "Kartei": quizzes of due cards and of errors, the errors as a lesson
+// file, the statistics window, recording on or off, the box intervals.
+
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "trainer/SettingStore.h"
+#include "trainer/uAbfrageoptionen.h"
+#include "trainer/uIntervalle.h"
+#include "trainer/uLernstand.h"
+#include "trainer/uTrainer.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+QAction* AddKarteiItem(QMenu* menu, const char* name, const QString& caption) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setEnabled(false);
+    return action;
+}
+
+void ShowDialog(TForm* dialog) {
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+} // namespace
+
+TfTrainer::~TfTrainer() {
+    if (fAbfrageoptionen == abfrageoptionen.get())
+        fAbfrageoptionen = nullptr;
+}
+
+void TfTrainer::BuildKarteiMenu() {
+    Kartei1 = MainMenu1->addMenu(QStringLiteral("&Kartei"));
+    Kartei1->setObjectName(QStringLiteral("Kartei1"));
+    Kartei1->menuAction()->setObjectName(QStringLiteral("Kartei1"));
+    FlligeVokabelnabfragen1 =
+        AddKarteiItem(Kartei1, "FlligeVokabelnabfragen1", QStringLiteral("&Fällige Vokabeln abfragen"));
+    Fehlerwiederholen1 = AddKarteiItem(Kartei1, "Fehlerwiederholen1", QStringLiteral("Fehler &wiederholen"));
+    FehleralsLektionspeichern1 = AddKarteiItem(Kartei1, "FehleralsLektionspeichern1",
+                                               QStringLiteral("Fehler als &Lektion speichern..."));
+    Lernstand1 = AddKarteiItem(Kartei1, "Lernstand1", QStringLiteral("Lern&stand..."));
+    Lernstandaufzeichnen1 =
+        AddKarteiItem(Kartei1, "Lernstandaufzeichnen1", QStringLiteral("Lernstand &aufzeichnen"));
+    Lernstandaufzeichnen1->setCheckable(true);
+    Lernstandaufzeichnen1->setChecked(true);
+    Intervalle1 = AddKarteiItem(Kartei1, "Intervalle1", QStringLiteral("&Intervalle..."));
+    // The judging options work without a store too (then for this run only).
+    Abfrageoptionen1 = AddKarteiItem(Kartei1, "Abfrageoptionen1", QStringLiteral("Abfrage&optionen..."));
+    Abfrageoptionen1->setEnabled(true);
+}
+
+void TfTrainer::ConnectKarteiHandlers() {
+    SetRecorder(&kartei);
+    kartei.onChange = [this] { UpdateKarteiItems(); };
+    const auto on = [this](QAction* action, void (TfTrainer::*handler)()) {
+        connect(action, &QAction::triggered, this,
+                [this, handler] { App::Guard([this, handler] { (this->*handler)(); }); });
+    };
+    on(FlligeVokabelnabfragen1, &TfTrainer::FlligeVokabelnabfragen1Click);
+    on(Fehlerwiederholen1, &TfTrainer::Fehlerwiederholen1Click);
+    on(FehleralsLektionspeichern1, &TfTrainer::FehleralsLektionspeichern1Click);
+    on(Lernstand1, &TfTrainer::Lernstand1Click);
+    on(Lernstandaufzeichnen1, &TfTrainer::Lernstandaufzeichnen1Click);
+    on(Intervalle1, &TfTrainer::Intervalle1Click);
+    // The store may have been opened by a menu item or a quiz; the menu shows its state then.
+    connect(Kartei1, &QMenu::aboutToShow, this, [this] { App::Guard([this] { UpdateKarteiItems(); }); });
+}
+
+void TfTrainer::UpdateKarteiItems() {
+    if (!Kartei1)
+        return;
+    const bool haveStore = kartei.OpenStore() != nullptr;
+    const bool haveErrors = !kartei.Errors().empty();
+    FlligeVokabelnabfragen1->setEnabled(haveStore && quizReady);
+    Fehlerwiederholen1->setEnabled(haveErrors);
+    FehleralsLektionspeichern1->setEnabled(haveErrors);
+    Lernstand1->setEnabled(haveStore && !lessonFileName.empty());
+    Lernstandaufzeichnen1->setEnabled(haveStore);
+    Lernstandaufzeichnen1->setChecked(haveStore && kartei.Recording());
+    Intervalle1->setEnabled(haveStore);
+}
+
+void TfTrainer::FlligeVokabelnabfragen1Click() {
+    TLearningStore* store = kartei.Store();
+    if (!store || !quizReady)
+        return;
+    EndRunningQuiz();
+    if (QuizFromChoice())
+        kartei.chosenLesson = quizLesson;
+    TDueQuiz due = BuildDueQuiz(kartei.chosenLesson, Direction(), *store, kartei.Clock().Today());
+    if (due.lesson.GetEntries().empty()) {
+        Dialogs::ShowInfo(NothingDueText(due.nextDue));
+        return;
+    }
+    StartQuizOf(std::move(due.lesson), std::move(due.directions));
+}
+
+void TfTrainer::Fehlerwiederholen1Click() {
+    if (kartei.Errors().empty())
+        return;
+    EndRunningQuiz();
+    if (QuizFromChoice())
+        kartei.chosenLesson = quizLesson;
+    StartQuizOf(kartei.ErrorLesson());
+}
+
+void TfTrainer::FehleralsLektionspeichern1Click() {
+    if (kartei.Errors().empty())
+        return;
+    TVocabulary lesson = kartei.ErrorLesson();
+    // Suggested beside the lesson file, named after the lesson.
+    QString folder = App::DecodePath(lessonFileName);
+    folder = folder.left(folder.lastIndexOf(QLatin1Char('/')) + 1);
+    SaveErrorsDialog1.SetFileName(folder + QString::fromStdString(lesson.GetName()) + QStringLiteral(".lek"));
+    if (!SaveErrorsDialog1.Execute())
+        return;
+    lesson.SaveToFile(App::EncodePath(SaveErrorsDialog1.FileName()));
+}
+
+void TfTrainer::Lernstand1Click() {
+    TLearningStore* store = kartei.Store();
+    if (!store || lessonFileName.empty())
+        return;
+    if (!lernstandWindow)
+        lernstandWindow = std::make_unique<TfLernstand>();
+    lernstandWindow->Fill(loadedLessons, kartei.FileKeys(loadedLessons), lessonFileName, *store);
+    ShowDialog(lernstandWindow.get());
+}
+
+void TfTrainer::Lernstandaufzeichnen1Click() {
+    // The check mark has flipped already; it follows what the store holds in the end.
+    const bool wanted = Lernstandaufzeichnen1->isChecked();
+    Lernstandaufzeichnen1->setChecked(kartei.Recording());
+    kartei.SetRecording(wanted);
+    Lernstandaufzeichnen1->setChecked(kartei.Recording());
+}
+
+void TfTrainer::Intervalle1Click() {
+    TLearningStore* store = kartei.Store();
+    if (!store)
+        return;
+    if (!intervalleWindow)
+        intervalleWindow = std::make_unique<TfIntervalle>();
+    intervalleWindow->Edit(*store);
+    ShowDialog(intervalleWindow.get());
+}
