@@ -4,12 +4,12 @@
 #include "editor/EditorExchange.h"
 
 #include "editor/EditorUndo.h"
-#include "editor/SaveTargets.h"
 #include "editor/uChoose.h"
 #include "editor/uEditor.h"
 #include "platform/Application.h"
 #include "platform/ProgramPath.h"
 #include "platform/QtText.h"
+#include "platform/SaveTargets.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -223,5 +223,8 @@ void TfEditor::Exportieren1Click() {
                                .arg(App::DecodePath(ExtractFileName(fileName))));
         return;
     }
+    // An existing file is replaced only after a yes, as the save dialogs do.
+    if (!MayReplaceFile(fileName))
+        return;
     ExportLessons(*editedLessons, fileName, *format);
 }

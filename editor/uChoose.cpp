@@ -2,7 +2,7 @@
 
 #include "editor/EditorUndo.h"
 #include "editor/ListBox.h"
-#include "editor/SaveTargets.h"
+#include "platform/SaveTargets.h"
 #include "editor/uEditName.h"
 #include "editor/uEditor.h"
 #include "platform/Application.h"

@@ -4,7 +4,7 @@
 #include "editor/EditorPrint.h"
 #include "editor/EditorSpeech.h"
 #include "editor/ListBox.h"
-#include "editor/SaveTargets.h"
+#include "platform/SaveTargets.h"
 #include "editor/uChoose.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"

@@ -3,6 +3,7 @@
 
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "platform/SaveTargets.h"
 #include "trainer/SettingStore.h"
 #include "trainer/uAbfrageoptionen.h"
 #include "trainer/uIntervalle.h"
@@ -118,7 +119,12 @@ void TfTrainer::FehleralsLektionspeichern1Click() {
     SaveErrorsDialog1.SetFileName(folder + QString::fromStdString(lesson.GetName()) + QStringLiteral(".lek"));
     if (!SaveErrorsDialog1.Execute())
         return;
-    lesson.SaveToFile(App::EncodePath(SaveErrorsDialog1.FileName()));
+    const std::string fileName = App::EncodePath(SaveErrorsDialog1.FileName());
+    // Never over the lesson file being trained, and another existing file only after a yes.
+    RefuseOpenLessonFile(fileName, lessonFileName);
+    if (!MayReplaceFile(fileName))
+        return;
+    lesson.SaveToFile(fileName);
 }
 
 void TfTrainer::Lernstand1Click() {

@@ -334,3 +334,27 @@ TEST_F(TImportExportTest, SavingAsAUnicodeFileAsksBeforeReplacingAnotherFile) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TImportExportTest, AnExportAsksBeforeReplacingAnExistingFile) {
+    Start();
+    WriteFile(Path("sample.lek"), kSampleFile);
+    WriteFile(Path("export.csv"), "old");
+    OpenFile(Path("sample.lek"));
+    QTest::mouseClick(fChoose->btnCancel, Qt::LeftButton);
+    answerer->Clear();
+
+    answerer->QueueMessage(TMsgButton::No);
+    Export(Path("export.csv"));
+    ASSERT_EQ(answerer->Messages().size(), 1u);
+    EXPECT_EQ(answerer->Messages()[0].title, QStringLiteral("Bestätigen"));
+    EXPECT_EQ(ReadFile(Path("export.csv")), "old");
+
+    answerer->QueueMessage(TMsgButton::Yes);
+    Export(Path("export.csv"));
+    EXPECT_NE(ReadFile(Path("export.csv")), "old");
+    EXPECT_EQ(answerer->UnexpectedCount(), 0);
+}
+
+} // namespace

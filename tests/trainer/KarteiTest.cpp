@@ -412,3 +412,35 @@ TEST_F(Kartei, ADamagedStoreIsMovedAsideToldOnceAndANewOneRecords) {
     EXPECT_EQ(Reopen()->AnswerCount(), 4);
 }
 } // namespace
+
+namespace {
+
+// The errors never go over the lesson file being trained, and over another file only after a yes.
+TEST_F(Kartei, SavingTheErrorsKeepsTheLessonFileAndAsksBeforeReplacing) {
+    UseStore();
+    PlainSettings(0);
+    const std::string lessonFile = WriteLesson("sample.lek", SampleLessonLines());
+    OpenViaMenu(lessonFile);
+    ChooseAll();
+    RunQuiz([](const QString& word) { return Is(word, {"cat"}); });
+    const std::string before = ReadFileBytes(lessonFile);
+    answerer->Clear();
+
+    answerer->QueueFile(App::DecodePath(lessonFile));
+    answerer->QueueMessage(TMsgButton::OK);
+    fTrainer->FehleralsLektionspeichern1->trigger();
+    ASSERT_EQ(answerer->Messages().size(), 1u);
+    EXPECT_EQ(answerer->Messages()[0].kind, TMsgKind::Error);
+    EXPECT_EQ(ReadFileBytes(lessonFile), before);
+
+    const std::string other = WriteFileBytes(TempPath("other.lek"), "old\r\n");
+    answerer->QueueFile(App::DecodePath(other));
+    answerer->QueueMessage(TMsgButton::No);
+    fTrainer->FehleralsLektionspeichern1->trigger();
+    ASSERT_EQ(answerer->Messages().size(), 2u);
+    EXPECT_EQ(answerer->Messages()[1].title, QStringLiteral("Bestätigen"));
+    EXPECT_EQ(ReadFileBytes(other), "old\r\n");
+    EXPECT_EQ(answerer->UnexpectedCount(), 0);
+}
+
+} // namespace

@@ -1,4 +1,4 @@
-#include "editor/SaveTargets.h"
+#include "platform/SaveTargets.h"
 
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
