@@ -14,7 +14,18 @@
 #include <utility>
 #include <vector>
 
+class TLessons;
+class TVocabulary;
+
 namespace LessonText {
+
+// For a program about to end: takes the collection's lessons over and never releases them, so that
+// their memory goes back with the process at once instead of a million entries one by one.
+void LeaveToExit(TLessons& lessons);
+
+// Builds the entries of the lessons not yet built, several lessons at once on all cores when there are
+// many entries: for the windows that take many lessons at a time (a quiz over all lessons).
+void BuildEntries(const std::vector<const TVocabulary*>& lessons);
 
 // A file's bytes in one anonymous mapping (huge pages advised), released as a whole.
 class TTextBlock {

@@ -6,13 +6,18 @@
 #include "platform/TextFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 // The text of a lesson file and the entry lines found in it, shared by the lessons read from it until
@@ -338,6 +343,22 @@ bool RawSearchable(const std::string& text) {
     return text.find_first_of(std::string_view("^\r\n\0", 4)) == std::string::npos;
 }
 
+// Entries that a large list releases are destroyed on a thread of their own: a million of them take
+// longer than a person waits, and nothing else can reach what only this list held. Small lists, and
+// any list when no thread can be started, are released here.
+constexpr size_t kReleaseAsideFrom = 100000;
+
+template <class TList> void ReleaseAside(TList&& list, size_t entries) {
+    if (entries >= kReleaseAsideFrom) {
+        try {
+            std::thread([held = std::move(list)]() mutable { held.clear(); }).detach();
+            return;
+        } catch (const std::system_error&) {
+        }
+    }
+    list.clear();
+}
+
 } // namespace
 
 // ---- TVocabel
@@ -402,7 +423,10 @@ TVocabulary::TVocabulary(const TVocabulary& other)
 
 TVocabulary& TVocabulary::operator=(const TVocabulary& other) {
     if (this != &other) {
-        entries = other.GetEntries();
+        auto held = other.GetEntries();
+        const size_t count = entries.size();
+        ReleaseAside(std::move(entries), count);
+        entries = std::move(held);
         source.reset();
         name = other.name;
         encoding = other.encoding;
@@ -411,18 +435,40 @@ TVocabulary& TVocabulary::operator=(const TVocabulary& other) {
     return *this;
 }
 
-TVocabulary::~TVocabulary() = default;
+TVocabulary::TVocabulary(TVocabulary&& other) noexcept = default;
 
-void TVocabulary::Build() const {
+TVocabulary& TVocabulary::operator=(TVocabulary&& other) noexcept {
+    if (this != &other) {
+        const size_t count = entries.size();
+        ReleaseAside(std::move(entries), count);
+        entries = std::move(other.entries);
+        name = std::move(other.name);
+        encoding = other.encoding;
+        lines = std::move(other.lines);
+        source = std::move(other.source);
+        firstLine = other.firstLine;
+        lineCount = other.lineCount;
+        fileIndex = other.fileIndex;
+    }
+    return *this;
+}
+
+TVocabulary::~TVocabulary() {
+    const size_t count = entries.size();
+    ReleaseAside(std::move(entries), count);
+}
+
+void TVocabulary::Build(LessonText::TEntryArena* arena) const {
     // Built aside and swapped in, so that running out of memory leaves the lesson unbuilt.
     const std::shared_ptr<LessonText::TSource> from = source;
+    if (!arena)
+        arena = &from->arena;
     std::vector<std::shared_ptr<TVocabel>> built;
     built.reserve(lineCount);
     const char* const text = from->text->Data();
     for (size_t i = firstLine; i < firstLine + lineCount; ++i) {
         const char* const begin = text + from->lines.Begin(i);
-        auto entry =
-            std::allocate_shared<TVocabel>(LessonText::TBlockAllocator<TVocabel>(from->arena.Current()));
+        auto entry = std::allocate_shared<TVocabel>(LessonText::TBlockAllocator<TVocabel>(arena->Current()));
         entry->ParseText(begin, begin + from->lines.Size(i));
         built.push_back(std::move(entry));
     }
@@ -563,6 +609,55 @@ std::vector<std::string> TVocabulary::GetWords() const {
     return words;
 }
 
+void LessonText::BuildEntries(const std::vector<const TVocabulary*>& lessons) {
+    std::vector<const TVocabulary*> unbuilt;
+    size_t entries = 0;
+    for (const TVocabulary* lesson : lessons)
+        if (lesson && lesson->source) {
+            unbuilt.push_back(lesson);
+            entries += lesson->lineCount;
+        }
+    std::sort(unbuilt.begin(), unbuilt.end());
+    unbuilt.erase(std::unique(unbuilt.begin(), unbuilt.end()), unbuilt.end());
+    // Below some tens of thousands of entries starting threads costs more than it saves.
+    const size_t workers = std::min<size_t>(
+        {std::max(1u, std::thread::hardware_concurrency()), 8, unbuilt.size(), entries / 20000 + 1});
+    std::atomic<size_t> next{0};
+    std::mutex guard;
+    std::exception_ptr failure;
+    // Each worker places its entries in blocks of its own; every lesson is built by one worker alone.
+    auto work = [&] {
+        try {
+            TEntryArena arena;
+            for (size_t i = next++; i < unbuilt.size(); i = next++)
+                unbuilt[i]->Build(&arena);
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(guard);
+            failure = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < workers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // fewer threads then
+        }
+    }
+    work();
+    for (auto& thread : threads)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void LessonText::LeaveToExit(TLessons& lessons) {
+    // Reachable to the end, so that leak checkers see it as held, not lost.
+    static auto* const kept = new std::vector<TLessons>();
+    kept->push_back(std::move(lessons));
+    lessons = TLessons();
+}
+
 // ---- TLessons
 
 TLessons::TLessons() = default;
@@ -650,6 +745,10 @@ void TLessons::LoadFromFile(const std::string& fileName) {
     lessons.swap(read);
     encoding = scan.encoding;
     readSource = source;
+    size_t built = 0;
+    for (const auto& lesson : read)
+        built += lesson->entries.size();
+    ReleaseAside(std::move(read), built);
 }
 
 // True when the collection is still exactly what was read and the file's text is what a save writes.

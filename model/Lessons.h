@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+class TVocabulary;
 namespace LessonText {
 struct TSource;
-}
+class TEntryArena;
+void BuildEntries(const std::vector<const TVocabulary*>& lessons);
+} // namespace LessonText
+class TLessons;
 
 // One vocabulary entry: a word, its meanings (never an empty string) and a remark.
 // Its text form is the entry line: word ^ meaning ^ meaning ^ ... ^ remark.
@@ -54,6 +58,8 @@ public:
     // A copy holds the same entry objects.
     TVocabulary(const TVocabulary& other);
     TVocabulary& operator=(const TVocabulary& other);
+    TVocabulary(TVocabulary&& other) noexcept;
+    TVocabulary& operator=(TVocabulary&& other) noexcept;
     ~TVocabulary();
 
     void SetName(const std::string& text) { name = text; }
@@ -93,7 +99,8 @@ public:
 private:
     friend class TLessons;
     // A lesson read from a lesson file keeps its entry lines in the file's text until they are built.
-    void Build() const;
+    void Build(LessonText::TEntryArena* arena = nullptr) const;
+    friend void LessonText::BuildEntries(const std::vector<const TVocabulary*>& lessons);
 
     mutable std::vector<std::shared_ptr<TVocabel>> entries;
     std::string name;

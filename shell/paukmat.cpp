@@ -1,9 +1,11 @@
 // paukmat: editor and trainer behind a small main window.
 
+#include "model/LessonText.h"
 #include "platform/Application.h"
 #include "resources/Pictures.h"
 #include "shell/PaukmatStart.h"
 #include "shell/uMainForm.h"
+#include "trainer/uTrainer.h"
 
 #include <QApplication>
 #include <string>
@@ -27,6 +29,8 @@ int main(int argc, char** argv) {
         return 1;
     fMainForm->show();
     const int result = app.exec();
+    if (fTrainer)
+        LessonText::LeaveToExit(fTrainer->loadedLessons);
     ReleasePaukmatWindows();
     return result;
 }

@@ -1,6 +1,7 @@
 // A collection read from a file builds its entries only when asked and reads the file's text directly
 // until then. Everything it answers must be what the same lines give when parsed at once, before and
 // after building, and after changes.
+#include "model/LessonText.h"
 #include "model/Lessons.h"
 
 #include "TestFiles.h"
@@ -179,6 +180,62 @@ TEST(LazyLoadLifetime, CopiedLessonHoldsTheSameEntries) {
     const TVocabulary copy(*lessons.GetLessons().front());
     ASSERT_EQ(copy.GetEntries().size(), 3u);
     EXPECT_EQ(copy.GetEntries()[2], lessons.GetLessons().front()->GetEntries()[2]);
+}
+
+} // namespace
+
+namespace {
+
+// Several lessons built at once on several threads give the entries a build one by one gives, and
+// every lesson keeps the objects it was given.
+TEST(LazyLoadBuildEntries, BuildsManyLessonsAsOneByOne) {
+    TTempDir dir;
+    const auto file = dir.File("viele.lek");
+    std::string text;
+    for (int l = 0; l < 40; ++l) {
+        text += (l ? "\r\nLektion " : "Lektion ") + std::to_string(l) + "\r\n";
+        for (int e = 0; e < 1500; ++e)
+            text +=
+                "w" + std::to_string(l) + "_" + std::to_string(e) + (e % 9 ? "^m^" : "^^m^^n^Bem.") + "\r\n";
+    }
+    WriteBytes(file, text);
+    TLessons lazy, eager;
+    lazy.LoadFromFile(file);
+    ParseEagerly(text, eager);
+
+    std::vector<const TVocabulary*> chosen;
+    for (const auto& lesson : lazy.GetLessons())
+        chosen.push_back(lesson.get());
+    chosen.push_back(chosen.front()); // chosen twice
+    chosen.push_back(nullptr);
+    lazy.GetLessons()[3]->GetEntries(); // built before
+    const TVocabel* built = lazy.GetLessons()[3]->GetEntries()[7].get();
+    LessonText::BuildEntries(chosen);
+
+    EXPECT_EQ(lazy.GetLessons()[3]->GetEntries()[7].get(), built);
+    TVocabulary quiz;
+    for (const auto& lesson : lazy.GetLessons())
+        quiz.Merge(*lesson);
+    ASSERT_EQ(quiz.GetEntries().size(), 40u * 1500u);
+    EXPECT_EQ(quiz.GetEntries()[1500 * 5 + 9], lazy.GetLessons()[5]->GetEntries()[9]);
+    EXPECT_EQ(lazy.GetLines(), eager.GetLines());
+    EXPECT_EQ(Saved(lazy, dir), Saved(eager, dir));
+}
+
+// A program that ends leaves the collection to the end of the process; what was merged from it stays.
+TEST(LazyLoadBuildEntries, LeftToExitTheCollectionIsEmptyAndMergedEntriesStay) {
+    TTempDir dir;
+    const auto file = dir.File("in.lek");
+    WriteBytes(file, kLesson);
+    TLessons lessons;
+    lessons.LoadFromFile(file);
+    TVocabulary quiz;
+    quiz.Merge(*lessons.GetLessons().front());
+    LessonText::LeaveToExit(lessons);
+    EXPECT_TRUE(lessons.GetLessons().empty());
+    EXPECT_EQ(quiz.GetEntries()[0]->GetLine(), "Haus^house^Bem.");
+    lessons.LoadFromFile(file);
+    EXPECT_EQ(lessons.GetNames(), Strings{"Lektion 1"});
 }
 
 } // namespace
