@@ -310,7 +310,7 @@ int main(int argc, char** argv) {
                 fLexikon->edtSuchtext->setText(FromWin1252(text));
                 for (auto _ : state)
                     Timed([] { fLexikon->btnSeek->click(); });
-                state.counters["lines"] = fLexikon->memoErgebnis->blockCount();
+                state.counters["lines"] = static_cast<double>(MemoLines(fLexikon->memoErgebnis).size());
                 fLexikon->close();
             },
             reps)

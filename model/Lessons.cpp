@@ -281,9 +281,26 @@ std::string ResultLine(const std::string& lessonName, const TVocabel& entry) {
 
 // The same result line from an entry line of the file's text.
 std::string RawResultLine(const std::string& lessonName, std::string_view raw) {
-    TVocabel entry;
-    entry.ParseLine(std::string(raw));
-    return ResultLine(lessonName, entry);
+    const size_t first = raw.find('^');
+    const size_t last = raw.rfind('^');
+    std::string line;
+    line.reserve(lessonName.size() + raw.size() + 16);
+    line += lessonName;
+    line += ": ";
+    if (first == std::string_view::npos)
+        return line;
+    line.append(raw.data(), first);
+    bool any = false;
+    for (size_t from = first + 1; from <= last;) {
+        const size_t to = raw.find('^', from);
+        if (to > from) {
+            line += any ? " | " : " - ";
+            line.append(raw.data() + from, to - from);
+            any = true;
+        }
+        from = to + 1;
+    }
+    return line;
 }
 
 // Searches the entry lines of an unbuilt lesson in the file's text directly: finds the text in the
