@@ -204,7 +204,8 @@ int main(int argc, char** argv) {
                 lessons.LoadFromFile(lessonsFile);
             }
         },
-        reps);
+        reps)
+        ->Iterations(3);
     Register(
         "build all entries of lessons.lek",
         [&](benchmark::State& state) {
@@ -219,7 +220,8 @@ int main(int argc, char** argv) {
                 state.ResumeTiming();
             }
         },
-        reps);
+        reps)
+        ->Iterations(3);
     Register(
         "build all entries of lessons.lek on all cores",
         [&](benchmark::State& state) {
@@ -237,7 +239,8 @@ int main(int argc, char** argv) {
                 state.ResumeTiming();
             }
         },
-        reps);
+        reps)
+        ->Iterations(3);
     Register(
         "release a built collection",
         [&](benchmark::State& state) {
@@ -250,7 +253,8 @@ int main(int argc, char** argv) {
                 lessons.reset();
             }
         },
-        reps);
+        reps)
+        ->Iterations(3);
     // The first thing done after a built collection was released: whatever the release left to the
     // allocator is paid here.
     Register(
@@ -271,7 +275,8 @@ int main(int argc, char** argv) {
                 state.ResumeTiming();
             }
         },
-        reps);
+        reps)
+        ->Iterations(3);
 
     // The part of a load that builds the entries, without reading and splitting the file.
     Register(
