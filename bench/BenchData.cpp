@@ -65,27 +65,29 @@ std::string EntryLine(int lesson, int entry) {
 }
 
 long long WriteLessonFile(const std::string& fileName, int lessonCount, int entryCount) {
+    // Built whole and written with one call: a file written in many small pieces lies scattered on
+    // the disk and reads slower, which would flatter every ratio against reading it.
+    std::string text;
+    text.reserve(static_cast<size_t>(lessonCount) * static_cast<size_t>(entryCount) * 36);
+    for (int l = 0; l < lessonCount; ++l) {
+        if (l > 0)
+            text += "\r\n";
+        text += "Lektion " + std::to_string(l + 1) +
+                " \xDC"
+                "bungen\r\n";
+        for (int e = 0; e < entryCount; ++e) {
+            text += EntryLine(l, e);
+            text += "\r\n";
+        }
+    }
     std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(fileName.c_str(), "wb"));
     if (!file)
         throw std::runtime_error("cannot create " + fileName);
-    long long size = 0;
-    auto put = [&](const std::string& text) {
-        if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size())
-            throw std::runtime_error("cannot write " + fileName);
-        size += static_cast<long long>(text.size());
-    };
-    for (int l = 0; l < lessonCount; ++l) {
-        if (l > 0)
-            put("\r\n");
-        put("Lektion " + std::to_string(l + 1) +
-            " \xDC"
-            "bungen\r\n");
-        for (int e = 0; e < entryCount; ++e)
-            put(EntryLine(l, e) + "\r\n");
-    }
+    if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size())
+        throw std::runtime_error("cannot write " + fileName);
     if (std::fclose(file.release()) != 0)
         throw std::runtime_error("cannot write " + fileName);
-    return size;
+    return static_cast<long long>(text.size());
 }
 
 } // namespace BenchData

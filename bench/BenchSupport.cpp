@@ -175,12 +175,14 @@ void TCollector::ReportRuns(const std::vector<Run>& reports) {
 namespace {
 
 template <class Runs>
-const benchmark::BenchmarkReporter::Run* Find(const Runs& runs, const std::string& name) {
+const benchmark::BenchmarkReporter::Run* Find(const Runs& runs, const std::string& name,
+                                              const std::string& aggregate = "min") {
     const benchmark::BenchmarkReporter::Run* single = nullptr;
     for (const auto& run : runs) {
         if (run.run_name.function_name != name || run.error_occurred)
             continue;
-        if (run.run_type == benchmark::BenchmarkReporter::Run::RT_Aggregate && run.aggregate_name == "min")
+        if (run.run_type == benchmark::BenchmarkReporter::Run::RT_Aggregate &&
+            run.aggregate_name == aggregate)
             return &run;
         if (run.run_type == benchmark::BenchmarkReporter::Run::RT_Iteration)
             single = &run;
@@ -198,6 +200,21 @@ double TCollector::Milliseconds(const std::string& name) const {
     return run->GetAdjustedRealTime();
 }
 
+double TCollector::Median(const std::string& name) const {
+    const Run* run = Find(runs, name, "median");
+    return run ? run->GetAdjustedRealTime() : -1;
+}
+
+TFigure TCollector::Figure(const std::string& label, const std::string& name,
+                           const std::string& baselineLabel, const std::string& baselineName, double goal,
+                           std::string note) const {
+    TFigure f(label, Milliseconds(name), "ms", baselineLabel,
+              baselineName.empty() ? -1 : Milliseconds(baselineName), goal, std::move(note));
+    f.median = Median(name);
+    f.baselineMedian = baselineName.empty() ? -1 : Median(baselineName);
+    return f;
+}
+
 double TCollector::Counter(const std::string& name, const std::string& counter) const {
     const Run* run = Find(runs, name);
     if (!run)
@@ -209,28 +226,37 @@ double TCollector::Counter(const std::string& name, const std::string& counter) 
 int PrintTable(const std::string& title, const std::vector<TFigure>& figures) {
     int missed = 0;
     std::printf("\n%s\n", title.c_str());
-    std::printf("%-44s %12s   %-24s %8s   %s\n", "figure", "value", "baseline", "ratio", "goal");
+    std::printf("%-44s %10s %10s   %-26s %14s   %s\n", "figure", "min", "median", "baseline min / median",
+                "ratio min/med", "goal (on medians)");
     for (const auto& f : figures) {
-        std::string value = f.value < 0 ? "-" : Number(f.value) + " " + f.unit;
-        std::string baseline =
-            f.baselineLabel.empty()
-                ? ""
-                : f.baselineLabel + (f.baseline < 0 ? "" : " " + Number(f.baseline) + " " + f.unit);
+        const std::string value = f.value < 0 ? "-" : Number(f.value) + " " + f.unit;
+        const std::string median = f.median < 0 ? "" : Number(f.median) + " " + f.unit;
+        std::string baseline = f.baselineLabel;
+        if (!baseline.empty() && f.baseline >= 0) {
+            baseline += " " + Number(f.baseline);
+            if (f.baselineMedian >= 0)
+                baseline += " / " + Number(f.baselineMedian);
+            baseline += " " + f.unit;
+        }
         std::string ratio;
         std::string goal;
         if (f.value >= 0 && f.baseline > 0) {
             const double r = f.value / f.baseline;
+            const bool withMedians = f.median >= 0 && f.baselineMedian > 0;
+            const double judged = withMedians ? f.median / f.baselineMedian : r;
             ratio = Number(r) + "x";
+            if (withMedians)
+                ratio += " / " + Number(judged) + "x";
             if (f.goal > 0) {
-                const bool ok = r <= f.goal;
+                const bool ok = judged <= f.goal;
                 goal = "<= " + Number(f.goal) + "x " + (ok ? "ok" : "MISSED");
                 missed += ok ? 0 : 1;
             }
         } else if (f.goal > 0) {
             goal = "not measured";
         }
-        std::printf("%-44s %12s   %-24s %8s   %s\n", f.label.c_str(), value.c_str(), baseline.c_str(),
-                    ratio.c_str(), goal.c_str());
+        std::printf("%-44s %10s %10s   %-26s %14s   %s\n", f.label.c_str(), value.c_str(), median.c_str(),
+                    baseline.c_str(), ratio.c_str(), goal.c_str());
         if (!f.note.empty())
             std::printf("    %s\n", f.note.c_str());
     }

@@ -39,12 +39,19 @@ benchmark::internal::Benchmark* Register(const std::string& name, std::function<
 benchmark::internal::Benchmark* RegisterTool(const std::string& name, std::vector<std::string> argv,
                                              int repetitions, int okStatus = 0);
 
+struct TFigure;
+
 // Collects every reported run while the console reporter prints it.
 class TCollector : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& reports) override;
     // Fastest repetition of a benchmark in milliseconds, or a negative value when it did not run.
     double Milliseconds(const std::string& name) const;
+    // Median of the repetitions in milliseconds (the only run when there is one), or a negative value.
+    double Median(const std::string& name) const;
+    // A figure of a benchmark beside a baseline benchmark, with minimums and medians of both.
+    TFigure Figure(const std::string& label, const std::string& name, const std::string& baselineLabel,
+                   const std::string& baselineName, double goal, std::string note = {}) const;
     // A counter of the benchmark's "min" aggregate (or its only run).
     double Counter(const std::string& name, const std::string& counter) const;
 
@@ -65,6 +72,9 @@ struct TFigure {
     double baseline;
     double goal;
     std::string note;
+    // Medians of the repetitions where there are several; the goal is judged on their ratio.
+    double median = -1;
+    double baselineMedian = -1;
 };
 
 // Prints the table and returns how many goals were missed (a figure not measured misses none).

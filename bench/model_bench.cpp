@@ -7,6 +7,7 @@
 
 #include "bench/BenchData.h"
 #include "bench/BenchSupport.h"
+#include "model/LessonText.h"
 #include "model/Lessons.h"
 #include "platform/Registry.h"
 #include "platform/SafeFileTesting.h"
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -40,38 +42,72 @@ long StatusKb(const char* key) {
     return value;
 }
 
-// Child mode: loads one file in this fresh process and prints the peak resident memory before and
-// after, and the time of this first load (which pays for every page it touches).
-int PeakLoad(const std::string& fileName) {
+// Child mode: loads one file in this fresh process (twice for a reload, into the same collection) and
+// prints the peak resident memory before, after the first and after the last load, and the time of
+// the first and of the last load (the first pays for every page it touches).
+int PeakLoad(const std::string& fileName, int loads) {
     const long before = StatusKb("VmHWM:");
-    const auto start = std::chrono::steady_clock::now();
     TLessons lessons;
-    lessons.LoadFromFile(fileName);
-    const auto stop = std::chrono::steady_clock::now();
+    long afterFirst = 0;
+    double firstMs = 0, lastMs = 0;
+    for (int i = 0; i < loads; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        lessons.LoadFromFile(fileName);
+        const auto stop = std::chrono::steady_clock::now();
+        lastMs = std::chrono::duration<double, std::milli>(stop - start).count();
+        if (i == 0) {
+            firstMs = lastMs;
+            afterFirst = StatusKb("VmHWM:");
+        }
+    }
     const long after = StatusKb("VmHWM:");
-    std::printf("%ld %ld %.3f %zu\n", before, after,
-                std::chrono::duration<double, std::milli>(stop - start).count(), lessons.GetLessons().size());
+    std::printf("%ld %ld %ld %.3f %.3f %zu\n", before, afterFirst, after, firstMs, lastMs,
+                lessons.GetLessons().size());
     return 0;
 }
 
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 struct TPeak {
-    double beforeMb = -1, afterMb = -1, loadMs = -1;
+    double beforeMb = -1, firstMb = -1, afterMb = -1; // medians
+    double loadMs = -1, loadMedianMs = -1;            // first load
+    double lastMs = -1, lastMedianMs = -1;            // last load
 };
 
-TPeak MeasurePeak(const std::string& self, const std::string& fileName, int runs) {
-    TPeak best;
+TPeak MeasurePeak(const std::string& self, const std::string& fileName, int loads, int runs) {
+    std::vector<double> before, first, after, firstMs, lastMs;
     for (int i = 0; i < runs; ++i) {
-        std::istringstream out(Bench::RunAndCapture({self, "--pauk_peak_load=" + fileName}));
-        double before = 0, after = 0, ms = 0;
-        out >> before >> after >> ms;
-        if (best.loadMs < 0 || ms < best.loadMs)
-            best.loadMs = ms;
-        if (best.afterMb < 0 || after / 1024 < best.afterMb) {
-            best.afterMb = after / 1024;
-            best.beforeMb = before / 1024;
-        }
+        std::istringstream out(Bench::RunAndCapture(
+            {self, "--pauk_peak_load=" + fileName, "--pauk_loads=" + std::to_string(loads)}));
+        double b = 0, f = 0, a = 0, fm = 0, lm = 0;
+        out >> b >> f >> a >> fm >> lm;
+        before.push_back(b / 1024);
+        first.push_back(f / 1024);
+        after.push_back(a / 1024);
+        firstMs.push_back(fm);
+        lastMs.push_back(lm);
     }
-    return best;
+    TPeak peak;
+    peak.beforeMb = Median(before);
+    peak.firstMb = Median(first);
+    peak.afterMb = Median(after);
+    peak.loadMs = *std::min_element(firstMs.begin(), firstMs.end());
+    peak.loadMedianMs = Median(firstMs);
+    peak.lastMs = *std::min_element(lastMs.begin(), lastMs.end());
+    peak.lastMedianMs = Median(lastMs);
+    return peak;
+}
+
+// What a quiz over all lessons does to a collection: every entry built.
+void BuildAll(const TLessons& lessons) {
+    for (const auto& lesson : lessons.GetLessons())
+        benchmark::DoNotOptimize(lesson->GetEntries().data());
 }
 
 int NoSync(int) {
@@ -110,8 +146,9 @@ void WriteRegistryStore(const std::filesystem::path& dataHome, int keys) {
 }
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string(argv[1]).rfind("--pauk_peak_load=", 0) == 0)
-        return PeakLoad(argv[1] + 17);
+    if (argc == 3 && std::string(argv[1]).rfind("--pauk_peak_load=", 0) == 0 &&
+        std::string(argv[2]).rfind("--pauk_loads=", 0) == 0)
+        return PeakLoad(argv[1] + 17, std::atoi(argv[2] + 13));
 
     const Bench::TOptions options = Bench::TakeOptions(argc, argv);
     if (options.dataDir.empty()) {
@@ -163,6 +200,94 @@ int main(int argc, char** argv) {
             },
             reps);
     }
+
+    // A load into a collection that holds a file whose entries were all built (after a quiz over all
+    // lessons): the old file is released within the load.
+    Register(
+        "LoadFromFile lessons.lek, reload",
+        [&](benchmark::State& state) {
+            TLessons lessons;
+            lessons.LoadFromFile(lessonsFile);
+            for (auto _ : state) {
+                state.PauseTiming();
+                BuildAll(lessons);
+                state.ResumeTiming();
+                lessons.LoadFromFile(lessonsFile);
+            }
+        },
+        reps)
+        ->Iterations(3);
+    Register(
+        "build all entries of lessons.lek",
+        [&](benchmark::State& state) {
+            for (auto _ : state) {
+                state.PauseTiming();
+                auto lessons = std::make_unique<TLessons>();
+                lessons->LoadFromFile(lessonsFile);
+                state.ResumeTiming();
+                BuildAll(*lessons);
+                state.PauseTiming();
+                lessons.reset();
+                state.ResumeTiming();
+            }
+        },
+        reps)
+        ->Iterations(3);
+    Register(
+        "build all entries of lessons.lek on all cores",
+        [&](benchmark::State& state) {
+            for (auto _ : state) {
+                state.PauseTiming();
+                auto lessons = std::make_unique<TLessons>();
+                lessons->LoadFromFile(lessonsFile);
+                std::vector<const TVocabulary*> all;
+                for (const auto& lesson : lessons->GetLessons())
+                    all.push_back(lesson.get());
+                state.ResumeTiming();
+                LessonText::BuildEntries(all);
+                state.PauseTiming();
+                lessons.reset();
+                state.ResumeTiming();
+            }
+        },
+        reps)
+        ->Iterations(3);
+    Register(
+        "release a built collection",
+        [&](benchmark::State& state) {
+            for (auto _ : state) {
+                state.PauseTiming();
+                auto lessons = std::make_unique<TLessons>();
+                lessons->LoadFromFile(lessonsFile);
+                BuildAll(*lessons);
+                state.ResumeTiming();
+                lessons.reset();
+            }
+        },
+        reps)
+        ->Iterations(3);
+    // The first thing done after a built collection was released: whatever the release left to the
+    // allocator is paid here.
+    Register(
+        "LoadFromFile lessons.lek after a close",
+        [&](benchmark::State& state) {
+            for (auto _ : state) {
+                state.PauseTiming();
+                {
+                    auto held = std::make_unique<TLessons>();
+                    held->LoadFromFile(lessonsFile);
+                    BuildAll(*held);
+                }
+                state.ResumeTiming();
+                auto lessons = std::make_unique<TLessons>();
+                lessons->LoadFromFile(lessonsFile);
+                state.PauseTiming();
+                lessons.reset();
+                state.ResumeTiming();
+            }
+        },
+        reps)
+        ->Iterations(3);
 
     // The part of a load that builds the entries, without reading and splitting the file.
     Register(
@@ -266,12 +391,12 @@ int main(int argc, char** argv) {
 
     const auto fileSize = static_cast<double>(std::filesystem::file_size(lessonsFile));
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-    const TPeak peak = MeasurePeak(self, lessonsFile, 3);
-    const TPeak millionPeak = MeasurePeak(self, millionFile, 3);
+    const int peakRuns = std::max(3, reps);
+    const TPeak peak = MeasurePeak(self, lessonsFile, 1, peakRuns);
+    const TPeak reload = MeasurePeak(self, lessonsFile, 2, peakRuns);
+    const TPeak millionPeak = MeasurePeak(self, millionFile, 1, peakRuns);
 
     auto ms = [&](const std::string& name) { return collector.Milliseconds(name); };
-    const double wc = ms("wc -l lessons.lek");
-    const double wcMillion = ms("wc -l million.lek");
     const double wcStart = ms("wc -l /dev/null");
     const double grepStart = ms("grep -F -c /dev/null");
     const size_t entries = EntryCount(Loaded(lessonsFile));
@@ -281,21 +406,48 @@ int main(int argc, char** argv) {
                   "lessons.lek: %zu lessons, %zu entries, %.1f MB; starting wc takes %.2f ms, grep %.2f ms",
                   Loaded(lessonsFile).GetLessons().size(), entries, fileSize / 1e6, wcStart, grepStart);
 
+    const std::string wc = "wc -l lessons.lek";
+    auto fresh = [&](const std::string& label, double min, double median, double goal,
+                     const std::string& note) {
+        Bench::TFigure f(label, min, "ms", "wc -l", ms(wc), goal, note);
+        f.median = median;
+        f.baselineMedian = collector.Median(wc);
+        return f;
+    };
     std::vector<Bench::TFigure> figures;
-    figures.push_back({"LoadFromFile lessons.lek", ms("LoadFromFile lessons.lek"), "ms", "wc -l", wc, 10});
-    figures.push_back({"LoadFromFile million.lek (one lesson)", ms("LoadFromFile million.lek"), "ms", "wc -l",
-                       wcMillion, 10});
-    figures.push_back({"  ParseLines of the lines read (no reading)", ms("ParseLines of the file's lines"),
-                       "ms", "wc -l", wc, 0, "building the entries alone: the floor of this data model"});
-    figures.push_back({"LoadFromFile lessons.lek, fresh process", peak.loadMs, "ms", "wc -l", wc, 0,
-                       "the first load of a process, paying for every new page of memory"});
-    figures.push_back({"SaveToFile with fsync", ms("SaveToFile with fsync"), "ms", "wc -l", wc, 10});
-    figures.push_back({"SaveToFile without fsync", ms("SaveToFile without fsync"), "ms", "wc -l", wc, 10});
+    figures.push_back(fresh("LoadFromFile lessons.lek, fresh process", peak.loadMs, peak.loadMedianMs, 10,
+                            "the first load of a process, paying for every new page of memory"));
+    figures.push_back(collector.Figure("LoadFromFile lessons.lek, new collection", "LoadFromFile lessons.lek",
+                                       "wc -l", wc, 10));
+    figures.push_back(collector.Figure("LoadFromFile lessons.lek, reload", "LoadFromFile lessons.lek, reload",
+                                       "wc -l", wc, 10,
+                                       "into the collection holding the file, all entries built"));
+    figures.push_back(fresh("  reload in a fresh process", reload.lastMs, reload.lastMedianMs, 10,
+                            "the second load of a process into the collection of the first"));
+    figures.push_back(collector.Figure("LoadFromFile million.lek (one lesson)", "LoadFromFile million.lek",
+                                       "wc -l", "wc -l million.lek", 10));
+    figures.push_back(collector.Figure("build all entries (a quiz over all lessons)",
+                                       "build all entries of lessons.lek", "wc -l", wc, 0,
+                                       "what the first GetEntries of every lesson costs"));
+    figures.push_back(collector.Figure("  the same on all cores (BuildEntries)",
+                                       "build all entries of lessons.lek on all cores", "wc -l", wc, 0,
+                                       "as the trainer's OK builds the chosen lessons"));
+    figures.push_back(
+        collector.Figure("release a built collection (close)", "release a built collection", "wc -l", wc, 0));
+    figures.push_back(collector.Figure("LoadFromFile after a close", "LoadFromFile lessons.lek after a close",
+                                       "wc -l", wc, 10,
+                                       "the next action after a built collection was released"));
+    figures.push_back(collector.Figure("  ParseLines of the lines read (no reading)",
+                                       "ParseLines of the file's lines", "wc -l", wc, 0,
+                                       "parsing lines handed over as strings, entries built at once"));
+    figures.push_back(collector.Figure("SaveToFile with fsync", "SaveToFile with fsync", "wc -l", wc, 10));
+    figures.push_back(
+        collector.Figure("SaveToFile without fsync", "SaveToFile without fsync", "wc -l", wc, 5));
     const double withSync = ms("SaveToFile with fsync");
     const double withoutSync = ms("SaveToFile without fsync");
     figures.push_back({"  fsync (difference)",
                        withSync >= 0 && withoutSync >= 0 ? withSync - withoutSync : -1, "ms", "", -1, 0});
-    figures.push_back({"GetLines (a repeated call)", ms("GetLines"), "ms", "wc -l", wc, 0});
+    figures.push_back(collector.Figure("GetLines (a repeated call)", "GetLines", "wc -l", wc, 0));
     for (const auto& [label, text] : needles) {
         const bool byWord = label.find("word") != std::string::npos;
         const std::string name = (byWord ? "SearchWord " : "SearchMeaning ") + label;
@@ -303,9 +455,10 @@ int main(int argc, char** argv) {
         char note[96];
         std::snprintf(note, sizeof note, "%.0f result lines", lines);
         // The goal holds for every search; the common text is there to show the cost of many results.
-        figures.push_back({name, ms(name), "ms", "grep -F -c", ms("grep -F -c " + label), 1, note});
+        figures.push_back(collector.Figure(name, name, "grep -F -c", "grep -F -c " + label, 1, note));
     }
-    figures.push_back({"Merge of all lessons into one", ms("Merge of all lessons"), "ms", "wc -l", wc, 0});
+    figures.push_back(collector.Figure("Merge of all lessons into one", "Merge of all lessons", "wc -l", wc,
+                                       0, "entries built"));
     {
         const double small = ms("registry store loads 1000 keys");
         const double large = ms("registry store loads 100000 keys");
@@ -316,19 +469,23 @@ int main(int argc, char** argv) {
                            "linear when the ratio stays near 1"});
     }
 
+    auto memoryFigure = [&](const std::string& label, double mb, double baseMb, double goal,
+                            const std::string& note) {
+        return Bench::TFigure(label, mb, "MiB", "file size", baseMb, goal, note);
+    };
     std::vector<Bench::TFigure> memory;
-    memory.push_back({"load peak memory lessons.lek", peak.afterMb - peak.beforeMb, "MiB", "file size",
-                      fileSize / (1 << 20), 8,
-                      "peak resident size " + std::to_string(static_cast<int>(peak.afterMb)) +
-                          " MiB of which " + std::to_string(static_cast<int>(peak.beforeMb)) +
-                          " MiB before the load"});
-    memory.push_back({"load peak memory million.lek", millionPeak.afterMb - millionPeak.beforeMb, "MiB",
-                      "file size", static_cast<double>(std::filesystem::file_size(millionFile)) / (1 << 20),
-                      8});
+    memory.push_back(memoryFigure(
+        "load peak memory lessons.lek", peak.afterMb - peak.beforeMb, fileSize / (1 << 20), 2,
+        "peak resident size " + std::to_string(static_cast<int>(peak.afterMb)) + " MiB of which " +
+            std::to_string(static_cast<int>(peak.beforeMb)) + " MiB before the load (medians)"));
+    memory.push_back(memoryFigure("reload peak memory lessons.lek", reload.afterMb - reload.beforeMb,
+                                  fileSize / (1 << 20), 3, "the old file is held until the new one is read"));
+    memory.push_back(memoryFigure("load peak memory million.lek", millionPeak.afterMb - millionPeak.beforeMb,
+                                  static_cast<double>(std::filesystem::file_size(millionFile)) / (1 << 20), 2,
+                                  ""));
 
     std::printf("\n%s\n", sizeText);
-    int missed =
-        Bench::PrintTable("Lesson model (fastest of " + std::to_string(reps) + " repetitions)", figures);
+    int missed = Bench::PrintTable("Lesson model (" + std::to_string(reps) + " repetitions)", figures);
     missed += Bench::PrintTable("Memory", memory);
     std::printf("\n%d goal(s) missed\n", missed);
     std::filesystem::remove(savedFile);

@@ -314,7 +314,7 @@ int main(int argc, char** argv) {
                 fLexikon->edtSuchtext->setText(FromWin1252(text));
                 for (auto _ : state)
                     Timed([] { fLexikon->btnSeek->click(); });
-                state.counters["lines"] = fLexikon->memoErgebnis->blockCount();
+                state.counters["lines"] = static_cast<double>(MemoLines(fLexikon->memoErgebnis).size());
                 fLexikon->close();
             },
             reps)
@@ -592,16 +592,30 @@ int main(int argc, char** argv) {
         const double longest = collector.Counter("1000 steps on a queue of 1000000", "longest_ms");
         figures.push_back({"  longest single press", longest, "ms", "freeze", freezeMs, 1});
     }
-    figures.push_back({"trainer opens lessons.lek", ms("trainer opens lessons.lek"), "ms", "freeze", freezeMs,
-                       1, "the load of 1,000,000 entries, then the lesson choice"});
-    figures.push_back({"trainer lesson choice lists 1000 lessons",
-                       ms("trainer lesson choice lists 1000 lessons"), "ms", "freeze", freezeMs, 1});
-    figures.push_back({"trainer OK with all 1000 lessons", ms("trainer OK with all 1000 lessons"), "ms",
-                       "freeze", freezeMs, 1, "merges 1,000,000 entries and builds the queue"});
+    // A user action beside the freeze, with the median of its repetitions.
+    auto action = [&](const std::string& label, const std::string& name, const std::string& note = {}) {
+        Bench::TFigure f(label, ms(name), "ms", "freeze", freezeMs, 1, note);
+        f.median = collector.Median(name);
+        f.baselineMedian = f.median >= 0 ? freezeMs : -1;
+        return f;
+    };
+    figures.push_back(action("trainer opens lessons.lek", "trainer opens lessons.lek",
+                             "the load of 1,000,000 entries, then the lesson choice"));
     figures.push_back(
-        {"lexicon search, found word", ms("lexicon search found word"), "ms", "freeze", freezeMs, 1});
-    figures.push_back({"lexicon search, common word", ms("lexicon search common word"), "ms", "freeze",
-                       freezeMs, 1, "about 112,000 result lines into the result field"});
+        action("trainer lesson choice lists 1000 lessons", "trainer lesson choice lists 1000 lessons"));
+    figures.push_back(
+        action("trainer OK with all 1000 lessons", "trainer OK with all 1000 lessons",
+               "merges 1,000,000 entries and builds the queue (built in an earlier repetition)"));
+    figures.push_back(action("lexicon search, found word", "lexicon search found word"));
+    figures.push_back(action("lexicon search, common word", "lexicon search common word",
+                             "about 112,000 result lines into the result field"));
+    figures.push_back(action("editor opens a file of 1001 lessons", "editor opens a file of 1001 lessons",
+                             "the load of 1,100,000 entries, then the lesson dialog"));
+    figures.push_back(
+        action("editor lesson dialog lists 1001 lessons", "editor lesson dialog lists 1001 lessons"));
+    figures.push_back(
+        action("editor shows a lesson of 100,000 entries", "editor shows a lesson of 100000 entries"));
+    figures.push_back(action("editor adds an entry to 100,000", "editor adds an entry to 100000"));
     figures.push_back({"statistics window for lessons.lek", ms("statistics window for lessons.lek"), "ms",
                        "goal", 1000, 1, "2,000,000 cards: keys, store, 1,001 table rows, two charts"});
     figures.push_back({"due quiz over all of lessons.lek", ms("due quiz over all of lessons.lek"), "ms",
@@ -620,8 +634,8 @@ int main(int argc, char** argv) {
                        "ms", "a second", 1000, 1, "load, then the lesson dialog"});
     figures.push_back({"editor undoes an added entry in 100,000",
                        ms("editor undoes an added entry in 100000"), "ms", "freeze", freezeMs, 1});
-    const int missed = Bench::PrintTable(
-        "Windows (offscreen, fastest of " + std::to_string(reps) + " repetitions)", figures);
+    const int missed =
+        Bench::PrintTable("Windows (offscreen, " + std::to_string(reps) + " repetitions)", figures);
     std::printf("\n%d goal(s) missed\n", missed);
     answerer = nullptr;
     return 0;

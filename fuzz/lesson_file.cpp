@@ -34,6 +34,14 @@ const std::string& SaveTarget() {
     return path;
 }
 
+// The file the bytes are written to for reading them back as a lesson file.
+const std::string& ReadTarget() {
+    static const std::string path = SaveTarget() + ".in";
+    static const bool removedAtExit = [] { return std::atexit([] { ::unlink(path.c_str()); }) == 0; }();
+    (void)removedAtExit;
+    return path;
+}
+
 std::string ReadAll(const std::string& fileName) {
     std::ifstream in(fileName, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -71,5 +79,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(bytes.substr(0, std::min<size_t>(bytes.size(), 1 + (size % 7))));
     FUZZ_CHECK(!lessons.SearchWord(text).empty());
     FUZZ_CHECK(!lessons.SearchMeaning(text).empty());
+
+    // The same bytes read as a file, whose lessons build their entries only when asked, answer as the
+    // lines parsed at once: before any lesson is built, with one built, and with all built.
+    {
+        std::ofstream out(ReadTarget(), std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        FUZZ_CHECK(out.good());
+    }
+    const bool marked = bytes.substr(0, 3) == kUtf8Bom;
+    TLessons eager;
+    eager.ParseLines(SplitLines(marked ? bytes.substr(3) : bytes));
+    eager.SetEncoding(marked ? TEncoding::Utf8 : TEncoding::Windows1252);
+    const std::vector<std::string> eagerLines = eager.GetLines();
+    const std::string eagerSaved = (marked ? std::string(kUtf8Bom) : std::string()) + JoinLines(eagerLines);
+    TLessons lazy;
+    lazy.LoadFromFile(ReadTarget());
+    FUZZ_CHECK(lazy.GetEncoding() == eager.GetEncoding());
+    SetSafeFileOps(ops);
+    for (int round = 0; round < 3; ++round) {
+        FUZZ_CHECK(lazy.GetNames() == eager.GetNames());
+        FUZZ_CHECK(lazy.SearchWord(text) == eager.SearchWord(text));
+        FUZZ_CHECK(lazy.SearchMeaning(text) == eager.SearchMeaning(text));
+        for (size_t i = 0; i < lazy.GetLessons().size(); ++i) {
+            FUZZ_CHECK(lazy.GetLessons()[i]->GetWords() == eager.GetLessons()[i]->GetWords());
+            FUZZ_CHECK(lazy.GetLessons()[i]->GetLines() == eager.GetLessons()[i]->GetLines());
+        }
+        FUZZ_CHECK(lazy.GetLines() == eagerLines);
+        lazy.SaveToFile(SaveTarget());
+        FUZZ_CHECK(ReadAll(SaveTarget()) == eagerSaved);
+        if (lazy.GetLessons().empty())
+            break;
+        if (round == 0)
+            lazy.GetLessons()[lazy.GetLessons().size() / 2]->GetEntries();
+        else
+            for (const auto& lesson : lazy.GetLessons())
+                lesson->GetEntries();
+    }
+    ResetSafeFileOps();
     return 0;
 }

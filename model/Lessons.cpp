@@ -1,18 +1,41 @@
 #include "model/Lessons.h"
 
+#include "model/LessonText.h"
 #include "platform/Errors.h"
 #include "platform/SafeFile.h"
 #include "platform/TextFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
+
+// The text of a lesson file and the entry lines found in it, shared by the lessons read from it until
+// each has built its entries; the entries built from it are placed in its blocks.
+namespace LessonText {
+struct TSource {
+    std::unique_ptr<TTextBlock> text;
+    TLineTable lines;
+    std::vector<TScannedLesson> lessons;
+    bool verbatim = false;
+    TEncoding encoding = TEncoding::Windows1252;
+    TEntryArena arena;
+
+    std::string_view Line(size_t index) const {
+        return {text->Data() + lines.Begin(index), static_cast<size_t>(lines.Size(index))};
+    }
+};
+} // namespace LessonText
 
 namespace {
 
@@ -132,9 +155,22 @@ private:
     size_t used = 0;
 };
 
+// The entry line of an unbuilt entry as it is written: the file's bytes where they are that already,
+// otherwise the bytes its entry writes.
+void PutRawEntryLine(std::string_view raw, bool verbatim, std::string& line) {
+    if (verbatim) {
+        line.assign(raw.data(), raw.size());
+        return;
+    }
+    TVocabel entry;
+    entry.ParseLine(std::string(raw));
+    PutEntryLine(entry, line);
+}
+
 // The text of a lesson file, written straight from the entries: the same bytes as the lines of
 // GetLines, each followed by CR LF, without a million intermediate strings and in one pass over the
-// entries. That halves the time of a save and leaves no second copy of the file in memory after it.
+// entries. Entry lines never built are copied from the file's text, a whole block at once where the
+// file held them as they are written.
 using TEntries = std::vector<std::shared_ptr<TVocabel>>;
 
 class TFileText {
@@ -144,6 +180,7 @@ public:
     TFileText& operator=(const TFileText&) = delete;
     ~TFileText() { std::free(buffer); }
 
+    void Expect(size_t size) { Room(size); }
     // The byte order mark of a Unicode lesson file; written first.
     void Mark(TEncoding encoding) {
         if (encoding != TEncoding::Utf8)
@@ -155,11 +192,12 @@ public:
         Room(2);
         Put("\r\n", 2);
     }
-    // Name line and entry lines of one lesson.
-    void Block(const std::string& name, const TEntries& entries) {
+    void Name(const std::string& name) {
         Room(name.size() + 2);
         Put(name);
         Put("\r\n", 2);
+    }
+    void Entries(const TEntries& entries) {
         for (const auto& entry : entries) {
             const auto& meanings = entry->GetMeanings();
             size_t size = entry->GetWord().size() + 1 + entry->GetRemark().size() + 2;
@@ -176,9 +214,26 @@ public:
             Put("\r\n", 2);
         }
     }
-    void Write(const std::string& fileName) const {
+    void Raw(const LessonText::TSource& source, size_t fileIndex, size_t firstLine, size_t lineCount) {
+        const auto& read = source.lessons[fileIndex];
+        if (read.verbatim) {
+            const size_t size = static_cast<size_t>(read.end - read.begin);
+            Room(size);
+            Put(source.text->Data() + read.begin, size);
+            return;
+        }
+        std::string line;
+        for (size_t i = firstLine; i < firstLine + lineCount; ++i) {
+            PutRawEntryLine(source.Line(i), source.lines.Verbatim(i), line);
+            Room(line.size() + 2);
+            Put(line);
+            Put("\r\n", 2);
+        }
+    }
+    void Write(const std::string& fileName) const { WriteBytes(fileName, std::string_view(buffer, used)); }
+    static void WriteBytes(const std::string& fileName, std::string_view bytes) {
         try {
-            SafeWriteFile(fileName, std::string_view(buffer, used));
+            SafeWriteFile(fileName, bytes);
         } catch (const ESafeWriteError&) {
             throw EFCreateError(fileName);
         }
@@ -224,17 +279,117 @@ std::string ResultLine(const std::string& lessonName, const TVocabel& entry) {
     return line;
 }
 
+// The same result line from an entry line of the file's text.
+std::string RawResultLine(const std::string& lessonName, std::string_view raw) {
+    const size_t first = raw.find('^');
+    const size_t last = raw.rfind('^');
+    std::string line;
+    line.reserve(lessonName.size() + raw.size() + 16);
+    line += lessonName;
+    line += ": ";
+    if (first == std::string_view::npos)
+        return line;
+    line.append(raw.data(), first);
+    bool any = false;
+    for (size_t from = first + 1; from <= last;) {
+        const size_t to = raw.find('^', from);
+        if (to > from) {
+            line += any ? " | " : " - ";
+            line.append(raw.data() + from, to - from);
+            any = true;
+        }
+        from = to + 1;
+    }
+    return line;
+}
+
+// Searches the entry lines of an unbuilt lesson in the file's text directly: finds the text in the
+// lesson's bytes and keeps the hits that lie inside the entry's word (byWord) or one of its meanings.
+// The text must hold no caret, CR, LF or NUL, which no word or meaning read from a file holds.
+void SearchRaw(const LessonText::TSource& source, size_t firstLine, size_t lineCount, const std::string& text,
+               bool byWord, const std::string& lessonName, std::vector<std::string>& result) {
+    if (lineCount == 0)
+        return;
+    const char* const data = source.text->Data();
+    const auto& table = source.lines;
+    const size_t last = firstLine + lineCount;
+    const char* from = data + table.Begin(firstLine);
+    const char* const end = data + table.Begin(last - 1) + table.Size(last - 1);
+    size_t line = firstLine;
+    while (from < end) {
+        const void* hit = ::memmem(from, static_cast<size_t>(end - from), text.data(), text.size());
+        if (!hit)
+            return;
+        const char* const at = static_cast<const char*>(hit);
+        line = table.Find(line, last, static_cast<uint64_t>(at - data));
+        const char* const lineBegin = data + table.Begin(line);
+        const char* const lineEnd = lineBegin + table.Size(line);
+        const char* const next = line + 1 < last ? data + table.Begin(line + 1) : end;
+        if (at + text.size() > lineEnd) {
+            // Across a line end: impossible for such texts, but never read past the line.
+            from = next;
+            continue;
+        }
+        const auto length = static_cast<size_t>(lineEnd - lineBegin);
+        const char* const firstCaret = static_cast<const char*>(std::memchr(lineBegin, '^', length));
+        if (!firstCaret) {
+            from = next; // all of it is the remark
+            continue;
+        }
+        bool found = false;
+        if (byWord) {
+            found = at + text.size() <= firstCaret;
+            from = next;
+        } else {
+            const char* const lastCaret = static_cast<const char*>(::memrchr(lineBegin, '^', length));
+            if (at < firstCaret)
+                from = firstCaret + 1;
+            else if (at + text.size() > lastCaret)
+                from = next;
+            else {
+                found = true;
+                from = next;
+            }
+        }
+        if (found)
+            result.push_back(RawResultLine(lessonName, std::string_view(lineBegin, length)));
+    }
+}
+
+bool RawSearchable(const std::string& text) {
+    return text.find_first_of(std::string_view("^\r\n\0", 4)) == std::string::npos;
+}
+
+// Entries that a large list releases are destroyed on a thread of their own: a million of them take
+// longer than a person waits, and nothing else can reach what only this list held. Small lists, and
+// any list when no thread can be started, are released here.
+constexpr size_t kReleaseAsideFrom = 100000;
+
+template <class TList> void ReleaseAside(TList&& list, size_t entries) {
+    if (entries >= kReleaseAsideFrom) {
+        try {
+            std::thread([held = std::move(list)]() mutable { held.clear(); }).detach();
+            return;
+        } catch (const std::system_error&) {
+        }
+    }
+    list.clear();
+}
+
 } // namespace
 
 // ---- TVocabel
 
 void TVocabel::ParseLine(const std::string& line) {
-    const char* const begin = line.data();
-    const char* const end = begin + line.size();
-    const char* const first = static_cast<const char*>(std::memchr(begin, '^', line.size()));
+    ParseText(line.data(), line.data() + line.size());
+}
+
+void TVocabel::ParseText(const char* const begin, const char* const end) {
+    const char* const first =
+        static_cast<const char*>(std::memchr(begin, '^', static_cast<size_t>(end - begin)));
     if (!first) {
         word.clear();
-        remark = line;
+        remark.assign(begin, end);
         return;
     }
     // The meanings are counted first so that their list is allocated once; memchr keeps both passes
@@ -248,7 +403,7 @@ void TVocabel::ParseLine(const std::string& line) {
         count += p > last + 1;
         last = p;
     }
-    word = std::string(begin, first);
+    word.assign(begin, first);
     meanings.reserve(meanings.size() + count);
     for (const char* from = first + 1; from <= last;) {
         const char* const to = nextCaret(from);
@@ -256,7 +411,7 @@ void TVocabel::ParseLine(const std::string& line) {
             meanings.emplace_back(from, to);
         from = to + 1;
     }
-    remark = std::string(last + 1, end);
+    remark.assign(last + 1, end);
 }
 
 std::string TVocabel::GetLine() const {
@@ -280,46 +435,116 @@ void TVocabel::AddMeaning(const std::string& text) {
 
 TVocabulary::TVocabulary() : lines{std::string()} {}
 
+TVocabulary::TVocabulary(const TVocabulary& other)
+    : entries(other.GetEntries()), name(other.name), encoding(other.encoding), lines(other.lines) {}
+
+TVocabulary& TVocabulary::operator=(const TVocabulary& other) {
+    if (this != &other) {
+        auto held = other.GetEntries();
+        const size_t count = entries.size();
+        ReleaseAside(std::move(entries), count);
+        entries = std::move(held);
+        source.reset();
+        name = other.name;
+        encoding = other.encoding;
+        lines = other.lines;
+    }
+    return *this;
+}
+
+TVocabulary::TVocabulary(TVocabulary&& other) noexcept = default;
+
+TVocabulary& TVocabulary::operator=(TVocabulary&& other) noexcept {
+    if (this != &other) {
+        const size_t count = entries.size();
+        ReleaseAside(std::move(entries), count);
+        entries = std::move(other.entries);
+        name = std::move(other.name);
+        encoding = other.encoding;
+        lines = std::move(other.lines);
+        source = std::move(other.source);
+        firstLine = other.firstLine;
+        lineCount = other.lineCount;
+        fileIndex = other.fileIndex;
+    }
+    return *this;
+}
+
+TVocabulary::~TVocabulary() {
+    const size_t count = entries.size();
+    ReleaseAside(std::move(entries), count);
+}
+
+void TVocabulary::Build(LessonText::TEntryArena* arena) const {
+    // Built aside and swapped in, so that running out of memory leaves the lesson unbuilt.
+    const std::shared_ptr<LessonText::TSource> from = source;
+    if (!arena)
+        arena = &from->arena;
+    std::vector<std::shared_ptr<TVocabel>> built;
+    built.reserve(lineCount);
+    const char* const text = from->text->Data();
+    for (size_t i = firstLine; i < firstLine + lineCount; ++i) {
+        const char* const begin = text + from->lines.Begin(i);
+        auto entry = std::allocate_shared<TVocabel>(LessonText::TBlockAllocator<TVocabel>(arena->Current()));
+        entry->ParseText(begin, begin + from->lines.Size(i));
+        built.push_back(std::move(entry));
+    }
+    entries = std::move(built);
+    source.reset();
+}
+
 void TVocabulary::AddEntry(std::shared_ptr<TVocabel> entry) {
     if (!entry)
         throw std::invalid_argument("TVocabulary::AddEntry: no entry");
+    if (source)
+        Build();
     entries.push_back(std::move(entry));
 }
 
 void TVocabulary::InsertEntry(int index, std::shared_ptr<TVocabel> entry) {
     if (!entry)
         throw std::invalid_argument("TVocabulary::InsertEntry: no entry");
+    if (source)
+        Build();
     CheckIndex(index, entries.size() + 1);
     entries.insert(entries.begin() + index, std::move(entry));
 }
 
 void TVocabulary::DeleteEntry(int index) {
+    if (source)
+        Build();
     CheckIndex(index, entries.size());
     entries.erase(entries.begin() + index);
 }
 
 void TVocabulary::ExchangeEntries(int index1, int index2) {
+    if (source)
+        Build();
     CheckIndex(index1, entries.size());
     CheckIndex(index2, entries.size());
     std::swap(entries[index1], entries[index2]);
 }
 
 void TVocabulary::Merge(const TVocabulary& other) {
+    if (source)
+        Build();
     // Taken before anything changes, so that merging a lesson into itself doubles it once.
-    const size_t count = other.entries.size();
+    const auto& otherEntries = other.GetEntries();
+    const size_t count = otherEntries.size();
     const std::string otherName = other.name;
     // Grown geometrically: reserving the exact size would copy the whole list on every merge, which
     // makes merging many lessons quadratic.
     if (entries.capacity() < entries.size() + count)
         entries.reserve(std::max(entries.size() + count, 2 * entries.size()));
     for (size_t i = 0; i < count; ++i)
-        entries.push_back(other.entries[i]);
+        entries.push_back(otherEntries[i]);
     if (!name.empty())
         name += ", ";
     name += otherName;
 }
 
 void TVocabulary::ParseLines(const std::vector<std::string>& lines) {
+    source.reset();
     entries.clear();
     if (lines.empty())
         throw EListError(0);
@@ -333,10 +558,15 @@ void TVocabulary::ParseLines(const std::vector<std::string>& lines) {
 }
 
 const std::vector<std::string>& TVocabulary::GetLines() {
-    TLineListBuilder built(lines, entries.size() + 1);
+    TLineListBuilder built(lines, (source ? lineCount : entries.size()) + 1);
     built.Next() = name;
-    for (const auto& entry : entries)
-        PutEntryLine(*entry, built.Next());
+    if (source) {
+        for (size_t i = firstLine; i < firstLine + lineCount; ++i)
+            PutRawEntryLine(source->Line(i), source->lines.Verbatim(i), built.Next());
+    } else {
+        for (const auto& entry : entries)
+            PutEntryLine(*entry, built.Next());
+    }
     built.Finish();
     return lines;
 }
@@ -359,6 +589,7 @@ void TVocabulary::LoadFromFile(const std::string& fileName) {
         entry->ParseLine(line);
         readEntries.push_back(std::move(entry));
     });
+    source.reset();
     entries.clear();
     if (first)
         throw EListError(0);
@@ -370,16 +601,78 @@ void TVocabulary::LoadFromFile(const std::string& fileName) {
 void TVocabulary::SaveToFile(const std::string& fileName) {
     TFileText text;
     text.Mark(encoding);
-    text.Block(name, entries);
+    text.Name(name);
+    if (source)
+        text.Raw(*source, fileIndex, firstLine, lineCount);
+    else
+        text.Entries(entries);
     text.Write(fileName);
 }
 
 std::vector<std::string> TVocabulary::GetWords() const {
     std::vector<std::string> words;
+    if (source) {
+        words.reserve(lineCount);
+        for (size_t i = firstLine; i < firstLine + lineCount; ++i) {
+            const std::string_view line = source->Line(i);
+            const size_t caret = line.find('^');
+            words.emplace_back(caret == std::string_view::npos ? std::string_view() : line.substr(0, caret));
+        }
+        return words;
+    }
     words.reserve(entries.size());
     for (const auto& entry : entries)
         words.push_back(entry->GetWord());
     return words;
+}
+
+void LessonText::BuildEntries(const std::vector<const TVocabulary*>& lessons) {
+    std::vector<const TVocabulary*> unbuilt;
+    size_t entries = 0;
+    for (const TVocabulary* lesson : lessons)
+        if (lesson && lesson->source) {
+            unbuilt.push_back(lesson);
+            entries += lesson->lineCount;
+        }
+    std::sort(unbuilt.begin(), unbuilt.end());
+    unbuilt.erase(std::unique(unbuilt.begin(), unbuilt.end()), unbuilt.end());
+    // Below some tens of thousands of entries starting threads costs more than it saves.
+    const size_t workers = std::min<size_t>(
+        {std::max(1u, std::thread::hardware_concurrency()), 8, unbuilt.size(), entries / 20000 + 1});
+    std::atomic<size_t> next{0};
+    std::mutex guard;
+    std::exception_ptr failure;
+    // Each worker places its entries in blocks of its own; every lesson is built by one worker alone.
+    auto work = [&] {
+        try {
+            TEntryArena arena;
+            for (size_t i = next++; i < unbuilt.size(); i = next++)
+                unbuilt[i]->Build(&arena);
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(guard);
+            failure = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < workers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // fewer threads then
+        }
+    }
+    work();
+    for (auto& thread : threads)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void LessonText::LeaveToExit(TLessons& lessons) {
+    // Reachable to the end, so that leak checkers see it as held, not lost.
+    static auto* const kept = new std::vector<TLessons>();
+    kept->push_back(std::move(lessons));
+    lessons = TLessons();
 }
 
 // ---- TLessons
@@ -427,6 +720,7 @@ std::vector<std::string> TLessons::GetNames() const {
 
 void TLessons::ParseLines(const std::vector<std::string>& lines) {
     lessons.clear();
+    readSource.reset();
     TLessonReader reader(lessons);
     for (const auto& line : lines)
         reader.Line(line);
@@ -437,12 +731,17 @@ const std::vector<std::string>& TLessons::GetLines() {
     // second copy of every line in the lessons.
     size_t count = 0;
     for (const auto& lesson : lessons)
-        count += lesson->GetEntries().size() + 2;
+        count += (lesson->source ? lesson->lineCount : lesson->entries.size()) + 2;
     TLineListBuilder built(lines, count);
     for (const auto& lesson : lessons) {
         built.Next() = lesson->GetName();
-        for (const auto& entry : lesson->GetEntries())
-            PutEntryLine(*entry, built.Next());
+        if (const auto& source = lesson->source) {
+            for (size_t i = lesson->firstLine; i < lesson->firstLine + lesson->lineCount; ++i)
+                PutRawEntryLine(source->Line(i), source->lines.Verbatim(i), built.Next());
+        } else {
+            for (const auto& entry : lesson->entries)
+                PutEntryLine(*entry, built.Next());
+        }
         built.Next().clear();
     }
     built.DropLast();
@@ -451,46 +750,104 @@ const std::vector<std::string>& TLessons::GetLines() {
 }
 
 void TLessons::LoadFromFile(const std::string& fileName) {
-    // Read into a list of its own and swapped in at the end, so that a file that cannot be opened or
-    // read leaves the collection unchanged. The file is parsed while it is read, never held whole.
+    // Read aside and swapped in at the end, so that a file that cannot be opened or read leaves the
+    // collection unchanged. The lessons get their names now and their entries when first asked.
+    auto source = std::make_shared<LessonText::TSource>();
+    source->text = LessonText::TTextBlock::Read(fileName);
+    LessonText::TScan scan = LessonText::Scan(source->text->Data(), source->text->Size());
     std::vector<std::unique_ptr<TVocabulary>> read;
-    TLessonReader reader(read);
-    bool first = true;
-    TEncoding readEncoding = TEncoding::Windows1252;
-    ReadTextFileLines(fileName, [&](const std::string& line) {
-        if (first) {
-            first = false;
-            std::string name = line;
-            if (StripMark(name)) {
-                readEncoding = TEncoding::Utf8;
-                reader.Line(name);
-                return;
-            }
+    read.reserve(scan.lessons.size());
+    for (size_t i = 0; i < scan.lessons.size(); ++i) {
+        const auto& scanned = scan.lessons[i];
+        auto lesson = std::make_unique<TVocabulary>();
+        lesson->name = scanned.name;
+        lesson->fileIndex = i;
+        if (scanned.lineCount > 0) {
+            lesson->source = source;
+            lesson->firstLine = scanned.firstLine;
+            lesson->lineCount = scanned.lineCount;
         }
-        reader.Line(line);
-    });
+        read.push_back(std::move(lesson));
+    }
+    source->lines = std::move(scan.lines);
+    source->lessons = std::move(scan.lessons);
+    source->verbatim = scan.verbatim;
+    source->encoding = scan.encoding;
     lessons.swap(read);
-    encoding = readEncoding;
+    encoding = scan.encoding;
+    readSource = source;
+    size_t built = 0;
+    for (const auto& lesson : read)
+        built += lesson->entries.size();
+    ReleaseAside(std::move(read), built);
+}
+
+// True when the collection is still exactly what was read and the file's text is what a save writes.
+bool TLessons::SavesAsRead() const {
+    const auto source = readSource.lock();
+    if (!source || !source->verbatim || source->encoding != encoding ||
+        source->lessons.size() != lessons.size())
+        return false;
+    for (size_t i = 0; i < lessons.size(); ++i) {
+        const TVocabulary& lesson = *lessons[i];
+        const auto& read = source->lessons[i];
+        if (lesson.name != read.name)
+            return false;
+        if (read.lineCount == 0) {
+            if (lesson.source || !lesson.entries.empty())
+                return false;
+        } else if (lesson.source != source || lesson.firstLine != read.firstLine ||
+                   lesson.lineCount != read.lineCount)
+            return false;
+    }
+    return true;
 }
 
 void TLessons::SaveToFile(const std::string& fileName) {
+    if (SavesAsRead()) {
+        const auto source = readSource.lock();
+        TFileText::WriteBytes(fileName, std::string_view(source->text->Data(), source->text->Size()));
+        return;
+    }
     TFileText text;
+    size_t expected = 3;
+    for (const auto& lesson : lessons) {
+        expected += lesson->name.size() + 4;
+        if (const auto& source = lesson->source) {
+            const auto& read = source->lessons[lesson->fileIndex];
+            expected += static_cast<size_t>(read.end - read.begin);
+        } else
+            expected += 32 * lesson->entries.size();
+    }
+    text.Expect(expected);
     text.Mark(encoding);
     for (size_t i = 0; i < lessons.size(); ++i) {
         if (i > 0)
             text.LineEnd(); // the empty line between two blocks
-        text.Block(lessons[i]->GetName(), lessons[i]->GetEntries());
+        const TVocabulary& lesson = *lessons[i];
+        text.Name(lesson.name);
+        if (lesson.source)
+            text.Raw(*lesson.source, lesson.fileIndex, lesson.firstLine, lesson.lineCount);
+        else
+            text.Entries(lesson.entries);
     }
     text.Write(fileName);
 }
 
 std::vector<std::string> TLessons::SearchWord(const std::string& text) const {
     const TMatcher matcher(text);
+    const bool raw = !text.empty() && RawSearchable(text);
     std::vector<std::string> result;
-    for (const auto& lesson : lessons)
-        for (const auto& entry : lesson->GetEntries())
+    for (const auto& lesson : lessons) {
+        if (const auto& source = lesson->source) {
+            if (raw)
+                SearchRaw(*source, lesson->firstLine, lesson->lineCount, text, true, lesson->name, result);
+            continue;
+        }
+        for (const auto& entry : lesson->entries)
             if (matcher.Matches(entry->GetWord()))
                 result.push_back(ResultLine(lesson->GetName(), *entry));
+    }
     if (result.empty())
         result.push_back(nothingFound);
     return result;
@@ -498,14 +855,21 @@ std::vector<std::string> TLessons::SearchWord(const std::string& text) const {
 
 std::vector<std::string> TLessons::SearchMeaning(const std::string& text) const {
     const TMatcher matcher(text);
+    const bool raw = !text.empty() && RawSearchable(text);
     std::vector<std::string> result;
-    for (const auto& lesson : lessons)
-        for (const auto& entry : lesson->GetEntries()) {
+    for (const auto& lesson : lessons) {
+        if (const auto& source = lesson->source) {
+            if (raw)
+                SearchRaw(*source, lesson->firstLine, lesson->lineCount, text, false, lesson->name, result);
+            continue;
+        }
+        for (const auto& entry : lesson->entries) {
             const auto& meanings = entry->GetMeanings();
             if (std::any_of(meanings.begin(), meanings.end(),
                             [&matcher](const std::string& meaning) { return matcher.Matches(meaning); }))
                 result.push_back(ResultLine(lesson->GetName(), *entry));
         }
+    }
     if (result.empty())
         result.push_back(nothingFound);
     return result;

@@ -10,6 +10,14 @@
 #include <string>
 #include <vector>
 
+class TVocabulary;
+namespace LessonText {
+struct TSource;
+class TEntryArena;
+void BuildEntries(const std::vector<const TVocabulary*>& lessons);
+} // namespace LessonText
+class TLessons;
+
 // One vocabulary entry: a word, its meanings (never an empty string) and a remark.
 // Its text form is the entry line: word ^ meaning ^ meaning ^ ... ^ remark.
 class TVocabel {
@@ -33,6 +41,10 @@ public:
     const std::string& GetRemark() const { return remark; }
 
 private:
+    friend class TVocabulary;
+    friend class TLessons;
+    void ParseText(const char* begin, const char* end);
+
     std::string word;
     std::vector<std::string> meanings;
     std::string remark;
@@ -43,11 +55,21 @@ private:
 class TVocabulary {
 public:
     TVocabulary();
+    // A copy holds the same entry objects.
+    TVocabulary(const TVocabulary& other);
+    TVocabulary& operator=(const TVocabulary& other);
+    TVocabulary(TVocabulary&& other) noexcept;
+    TVocabulary& operator=(TVocabulary&& other) noexcept;
+    ~TVocabulary();
 
     void SetName(const std::string& text) { name = text; }
     const std::string& GetName() const { return name; }
 
-    const std::vector<std::shared_ptr<TVocabel>>& GetEntries() const { return entries; }
+    const std::vector<std::shared_ptr<TVocabel>>& GetEntries() const {
+        if (source)
+            Build();
+        return entries;
+    }
     void AddEntry(std::shared_ptr<TVocabel> entry);
     // Inserts before the entry at index; index == count appends.
     void InsertEntry(int index, std::shared_ptr<TVocabel> entry);
@@ -75,10 +97,20 @@ public:
     void SetEncoding(TEncoding value) { encoding = value; }
 
 private:
-    std::vector<std::shared_ptr<TVocabel>> entries;
+    friend class TLessons;
+    // A lesson read from a lesson file keeps its entry lines in the file's text until they are built.
+    void Build(LessonText::TEntryArena* arena = nullptr) const;
+    friend void LessonText::BuildEntries(const std::vector<const TVocabulary*>& lessons);
+
+    mutable std::vector<std::shared_ptr<TVocabel>> entries;
     std::string name;
     TEncoding encoding = TEncoding::Windows1252;
     std::vector<std::string> lines;
+    // While source is set, the entries are lines firstLine.. of it, not yet built.
+    mutable std::shared_ptr<LessonText::TSource> source;
+    size_t firstLine = 0;
+    size_t lineCount = 0;
+    size_t fileIndex = 0; // the lesson's place in the file it came from
 };
 
 // The lessons of one lesson file, in file order; reads and writes the lesson file format and holds
@@ -116,7 +148,11 @@ public:
     void SetEncoding(TEncoding value) { encoding = value; }
 
 private:
+    bool SavesAsRead() const;
+
     std::vector<std::unique_ptr<TVocabulary>> lessons;
     TEncoding encoding = TEncoding::Windows1252;
     std::vector<std::string> lines;
+    // The text of the file last read, while one of its lessons is not yet built.
+    std::weak_ptr<LessonText::TSource> readSource;
 };

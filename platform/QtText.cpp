@@ -1,5 +1,6 @@
 #include "platform/QtText.h"
 
+#include "platform/LineMemo.h"
 #include "platform/Win1252.h"
 
 #include <QCollator>
@@ -177,6 +178,8 @@ void KeepToFileText(QPlainTextEdit* memo, TEncoding encoding) {
 }
 
 QString MemoText(const QPlainTextEdit* memo) {
+    if (const auto* lineMemo = dynamic_cast<const TLineMemo*>(memo); lineMemo && lineMemo->DrawsLines())
+        return lineMemo->Lines().join(QLatin1Char('\n'));
     QString text = memo->document()->toRawText();
     for (QChar& c : text) {
         if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
@@ -193,6 +196,10 @@ QStringList MemoLines(const QPlainTextEdit* memo) {
 }
 
 void SetMemoLines(QPlainTextEdit* memo, const QStringList& lines) {
+    if (auto* lineMemo = dynamic_cast<TLineMemo*>(memo)) {
+        lineMemo->SetLines(lines);
+        return;
+    }
     memo->setPlainText(lines.join(QLatin1Char('\n')));
 }
 

@@ -1,6 +1,7 @@
 // PaukQuiz: the trainer alone. Its trainer window is the main window; the lesson selection dialog is
 // named TfChoose here.
 
+#include "model/LessonText.h"
 #include "platform/Application.h"
 #include "platform/ProgramPath.h"
 #include "resources/Pictures.h"
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
 
     fTrainer->show();
     const int result = app.exec();
+    if (fTrainer)
+        LessonText::LeaveToExit(fTrainer->loadedLessons);
 
     ReleasePaukQuizWindows();
     return result;

@@ -1,5 +1,6 @@
 // paukmat: editor and trainer behind a small main window.
 
+#include "model/LessonText.h"
 #include "platform/Application.h"
 #include "resources/Pictures.h"
 #include "shell/LearningSetup.h"
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
         UseLearningStore(*fTrainer);
     fMainForm->show();
     const int result = app.exec();
+    if (fTrainer)
+        LessonText::LeaveToExit(fTrainer->loadedLessons);
     ReleasePaukmatWindows();
     return result;
 }

@@ -1,5 +1,6 @@
 #include "trainer/uChoose2.h"
 
+#include "model/LessonText.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/ProgramPath.h"
@@ -10,6 +11,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <vector>
 
 TfChoose2* fChoose2 = nullptr;
 
@@ -152,6 +154,12 @@ void TfChoose2::btnOKClick() {
         fTrainer->quizLesson = TVocabulary();
         fTrainer->quizLesson.SetEncoding(fTrainer->loadedLessons.GetEncoding());
         const auto& lessons = fTrainer->loadedLessons.GetLessons();
+        // The chosen lessons' entries are built at once, on all cores, before they are merged.
+        std::vector<const TVocabulary*> chosen;
+        for (const int position : chosenIndexes)
+            if (position >= 0 && static_cast<size_t>(position) < lessons.size())
+                chosen.push_back(lessons[static_cast<size_t>(position)].get());
+        LessonText::BuildEntries(chosen);
         for (const int position : chosenIndexes) {
             if (position >= 0 && static_cast<size_t>(position) < lessons.size())
                 fTrainer->quizLesson.Merge(*lessons[static_cast<size_t>(position)]);

@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/Controls.h"
+#include "platform/LineMemo.h"
 #include "platform/QtText.h"
 #include "trainer/TrainerLook.h"
 #include "trainer/uTrainer.h"
@@ -68,7 +69,8 @@ TfLexikon::TfLexikon(const TTrainerVariant& variant) : TForm(QStringLiteral("fLe
     Button1 = MakeChild<QPushButton>(Panel2, "Button1", QStringLiteral("Fertig!"));
     Place(Button1, 376, 8, 43, 25);
 
-    memoErgebnis = MakeChild<QPlainTextEdit>(client, "memoErgebnis");
+    // Draws only the visible lines of a long result.
+    memoErgebnis = MakeChild<TLineMemo>(client, "memoErgebnis");
     memoErgebnis->setReadOnly(true);
     memoErgebnis->setLineWrapMode(QPlainTextEdit::NoWrap);
     memoErgebnis->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
