@@ -45,6 +45,16 @@ QString ExchangeErrorText(const EExchangeError& error) {
     return text;
 }
 
+// The exchange format of a chosen file by its extension; an unknown one is told and gives none.
+std::optional<TExchangeFormat> KnownFormat(const std::string& fileName) {
+    const auto format = FormatFromFileName(fileName);
+    if (!format)
+        Dialogs::ShowError(QStringLiteral("Das Format von „%1“ ist unbekannt (bekannt sind .csv, .tsv, .txt, "
+                                          ".kvtml und .lek).")
+                               .arg(App::DecodePath(ExtractFileName(fileName))));
+    return format;
+}
+
 // The first character a lesson in encoding from has that the target encoding cannot hold.
 std::optional<std::string> FirstUnencodable(const TVocabulary& lesson, TEncoding from, TEncoding target) {
     TLessons probe; // holds the same entries, never changes them
@@ -163,13 +173,9 @@ void TfEditor::Importieren1Click() {
     if (!ImportDialog1.Execute())
         return;
     const std::string fileName = App::EncodePath(ImportDialog1.FileName());
-    const auto format = FormatFromFileName(fileName);
-    if (!format) {
-        Dialogs::ShowError(QStringLiteral("Das Format von „%1“ ist unbekannt (bekannt sind .csv, .tsv, .txt, "
-                                          ".kvtml und .lek).")
-                               .arg(App::DecodePath(ExtractFileName(fileName))));
+    const auto format = KnownFormat(fileName);
+    if (!format)
         return;
-    }
     TImportReport report;
     std::unique_ptr<TLessons> imported;
     try {
@@ -216,13 +222,9 @@ void TfEditor::Exportieren1Click() {
     if (!ExportDialog1.Execute())
         return;
     const std::string fileName = App::EncodePath(ExportDialog1.FileName());
-    const auto format = FormatFromFileName(fileName);
-    if (!format) {
-        Dialogs::ShowError(QStringLiteral("Das Format von „%1“ ist unbekannt (bekannt sind .csv, .tsv, .txt, "
-                                          ".kvtml und .lek).")
-                               .arg(App::DecodePath(ExtractFileName(fileName))));
+    const auto format = KnownFormat(fileName);
+    if (!format)
         return;
-    }
     // An existing file is replaced only after a yes, as the save dialogs do.
     if (!MayReplaceFile(fileName))
         return;
