@@ -27,6 +27,11 @@ void LeaveToExit(TLessons& lessons);
 // many entries: for the windows that take many lessons at a time (a quiz over all lessons).
 void BuildEntries(const std::vector<const TVocabulary*>& lessons);
 
+// What into.Merge(*lesson) does for each lesson in turn, with the lessons not yet built built on all
+// cores, and each lesson's entries copied into their places by the worker that built them, while they
+// are still in its cache. Throws what building throws, with into unchanged.
+void MergeEntries(TVocabulary& into, const std::vector<const TVocabulary*>& lessons);
+
 // A file's bytes in one anonymous mapping (huge pages advised), released as a whole.
 class TTextBlock {
 public:

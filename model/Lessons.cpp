@@ -668,6 +668,82 @@ void LessonText::BuildEntries(const std::vector<const TVocabulary*>& lessons) {
         std::rethrow_exception(failure);
 }
 
+void LessonText::MergeEntries(TVocabulary& into, const std::vector<const TVocabulary*>& lessons) {
+    for (const TVocabulary* lesson : lessons)
+        if (!lesson || lesson == &into) {
+            // Merging a lesson into itself reads what the merges before have appended.
+            for (const TVocabulary* each : lessons)
+                if (each)
+                    into.Merge(*each);
+            return;
+        }
+    if (into.source)
+        into.Build();
+    // Where each lesson's entries go, and the places of every lesson chosen more than once.
+    const size_t base = into.entries.size();
+    std::vector<size_t> offsets(lessons.size());
+    size_t total = 0;
+    for (size_t i = 0; i < lessons.size(); ++i) {
+        offsets[i] = base + total;
+        total += lessons[i]->source ? lessons[i]->lineCount : lessons[i]->entries.size();
+    }
+    std::vector<size_t> order(lessons.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return std::less<>()(lessons[a], lessons[b]); });
+    std::vector<std::pair<size_t, size_t>> groups; // [from, to) in order, one lesson each
+    for (size_t i = 0; i < order.size();) {
+        size_t j = i + 1;
+        while (j < order.size() && lessons[order[j]] == lessons[order[i]])
+            ++j;
+        groups.emplace_back(i, j);
+        i = j;
+    }
+    into.entries.resize(base + total);
+    const size_t workers = std::min<size_t>(
+        {std::max(1u, std::thread::hardware_concurrency()), 8, groups.size(), total / 20000 + 1});
+    std::atomic<size_t> next{0};
+    std::mutex guard;
+    std::exception_ptr failure;
+    auto work = [&] {
+        try {
+            TEntryArena arena;
+            for (size_t g = next++; g < groups.size(); g = next++) {
+                const TVocabulary& lesson = *lessons[order[groups[g].first]];
+                if (lesson.source)
+                    lesson.Build(&arena);
+                for (size_t k = groups[g].first; k < groups[g].second; ++k)
+                    std::copy(lesson.entries.begin(), lesson.entries.end(),
+                              into.entries.begin() + static_cast<std::ptrdiff_t>(offsets[order[k]]));
+            }
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(guard);
+            failure = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < workers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // fewer threads then
+        }
+    }
+    work();
+    for (auto& thread : threads)
+        thread.join();
+    if (failure) {
+        into.entries.resize(base);
+        std::rethrow_exception(failure);
+    }
+    for (const TVocabulary* lesson : lessons) {
+        if (!into.name.empty())
+            into.name += ", ";
+        into.name += lesson->name;
+    }
+}
+
 void LessonText::LeaveToExit(TLessons& lessons) {
     // Reachable to the end, so that leak checkers see it as held, not lost.
     static auto* const kept = new std::vector<TLessons>();

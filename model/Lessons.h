@@ -15,6 +15,7 @@ namespace LessonText {
 struct TSource;
 class TEntryArena;
 void BuildEntries(const std::vector<const TVocabulary*>& lessons);
+void MergeEntries(TVocabulary& into, const std::vector<const TVocabulary*>& lessons);
 } // namespace LessonText
 class TLessons;
 
@@ -101,6 +102,7 @@ private:
     // A lesson read from a lesson file keeps its entry lines in the file's text until they are built.
     void Build(LessonText::TEntryArena* arena = nullptr) const;
     friend void LessonText::BuildEntries(const std::vector<const TVocabulary*>& lessons);
+    friend void LessonText::MergeEntries(TVocabulary& into, const std::vector<const TVocabulary*>& lessons);
 
     mutable std::vector<std::shared_ptr<TVocabel>> entries;
     std::string name;

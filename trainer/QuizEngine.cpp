@@ -5,6 +5,7 @@
 #include "trainer/QuizTexts.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 QColor SignalWhite() {
@@ -102,17 +103,24 @@ void TQuizEngine::BuildQueue() {
     }
     // Any other order (also none chosen) asks at random. Each draw takes one of the positions still in
     // the pool with equal chance; the last position fills the hole, so a draw costs the same however
-    // large the pool is.
-    shufflePool.clear();
-    shufflePool.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        shufflePool.push_back(i);
-    while (!shufflePool.empty()) {
-        const auto r = static_cast<size_t>(random.Draw(static_cast<int>(shufflePool.size())));
-        queue.push_back(shufflePool[r]);
-        shufflePool[r] = shufflePool.back();
-        shufflePool.pop_back();
+    // large the pool is. All draws are made first, in the same order as ever, so that the pool places
+    // of the later draws can be fetched ahead: a pool of a million positions does not fit the cache.
+    const auto size = static_cast<size_t>(count);
+    std::vector<int> drawn(size);
+    for (size_t k = 0; k < size; ++k)
+        drawn[k] = random.Draw(static_cast<int>(size - k));
+    shufflePool.resize(size);
+    std::iota(shufflePool.begin(), shufflePool.end(), 0);
+    constexpr size_t ahead = 16;
+    for (size_t k = 0; k < size; ++k) {
+        if (k + ahead < size)
+            __builtin_prefetch(&shufflePool[static_cast<size_t>(drawn[k + ahead])], 1);
+        const auto r = static_cast<size_t>(drawn[k]);
+        drawn[k] = shufflePool[r]; // the draw becomes the position it took
+        shufflePool[r] = shufflePool[size - 1 - k];
     }
+    shufflePool.clear();
+    queue.assign(drawn.begin(), drawn.end());
 }
 
 void TQuizEngine::btnGoClick() {

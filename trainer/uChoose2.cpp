@@ -154,16 +154,12 @@ void TfChoose2::btnOKClick() {
         fTrainer->quizLesson = TVocabulary();
         fTrainer->quizLesson.SetEncoding(fTrainer->loadedLessons.GetEncoding());
         const auto& lessons = fTrainer->loadedLessons.GetLessons();
-        // The chosen lessons' entries are built at once, on all cores, before they are merged.
+        // The chosen lessons' entries are built and merged at once, on all cores.
         std::vector<const TVocabulary*> chosen;
         for (const int position : chosenIndexes)
             if (position >= 0 && static_cast<size_t>(position) < lessons.size())
                 chosen.push_back(lessons[static_cast<size_t>(position)].get());
-        LessonText::BuildEntries(chosen);
-        for (const int position : chosenIndexes) {
-            if (position >= 0 && static_cast<size_t>(position) < lessons.size())
-                fTrainer->quizLesson.Merge(*lessons[static_cast<size_t>(position)]);
-        }
+        LessonText::MergeEntries(fTrainer->quizLesson, chosen);
         fTrainer->ResetQuiz(listLessons->count() > 0);
     }
     close();

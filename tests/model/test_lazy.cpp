@@ -222,6 +222,68 @@ TEST(LazyLoadBuildEntries, BuildsManyLessonsAsOneByOne) {
     EXPECT_EQ(Saved(lazy, dir), Saved(eager, dir));
 }
 
+// Merging many lessons at once gives what merging them one by one gives: the same entry objects in the
+// same order, the names joined the same way, whether lessons were built before, chosen twice, empty, or
+// the lesson merged into holds entries already or is among the lessons.
+TEST(LazyLoadBuildEntries, MergesManyLessonsAsOneByOne) {
+    TTempDir dir;
+    const auto file = dir.File("viele.lek");
+    std::string text;
+    for (int l = 0; l < 30; ++l) {
+        text += l ? "\r\n" : "";
+        text += "Lektion " + std::to_string(l) + "\r\n";
+        for (int e = 0; e < (l == 6 ? 0 : 1200 + l); ++e)
+            text +=
+                "w" + std::to_string(l) + "_" + std::to_string(e) + (e % 7 ? "^m^" : "^^m^^n^Bem.") + "\r\n";
+    }
+    WriteBytes(file, text);
+    TLessons eager;
+    ParseEagerly(text, eager);
+    struct TCase {
+        const char* what;
+        bool prefilled;
+        bool intoItself;
+        std::vector<int> chosen;
+    };
+    std::vector<int> all;
+    for (int l = 0; l < 30; ++l)
+        all.push_back(l);
+    std::vector<int> twice = all;
+    twice.insert(twice.end(), {3, 0, 3, 29});
+    const std::vector<TCase> cases = {
+        {"all", false, false, all},
+        {"some twice", false, false, twice},
+        {"into a lesson with entries", true, false, {2, 5, 4, 6}},
+        {"into itself", true, true, {1, 2}},
+        {"none", true, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLessons lazy;
+        lazy.LoadFromFile(file);
+        lazy.GetLessons()[5]->GetEntries(); // built before
+        TVocabulary atOnce, oneByOne;
+        if (c.prefilled) {
+            atOnce.Merge(*lazy.GetLessons()[7]);
+            oneByOne = atOnce;
+        }
+        std::vector<const TVocabulary*> chosen;
+        for (const int l : c.chosen)
+            chosen.push_back(lazy.GetLessons()[static_cast<size_t>(l)].get());
+        if (c.intoItself)
+            chosen.insert(chosen.begin() + 1, &atOnce);
+        LessonText::MergeEntries(atOnce, chosen);
+        for (const TVocabulary* lesson : chosen)
+            oneByOne.Merge(lesson == &atOnce ? oneByOne : *lesson);
+
+        EXPECT_EQ(atOnce.GetName(), oneByOne.GetName());
+        ASSERT_EQ(atOnce.GetEntries().size(), oneByOne.GetEntries().size());
+        for (size_t i = 0; i < atOnce.GetEntries().size(); ++i)
+            ASSERT_EQ(atOnce.GetEntries()[i], oneByOne.GetEntries()[i]) << i;
+        EXPECT_EQ(lazy.GetLines(), eager.GetLines());
+    }
+}
+
 // A program that ends leaves the collection to the end of the process; what was merged from it stays.
 TEST(LazyLoadBuildEntries, LeftToExitTheCollectionIsEmptyAndMergedEntriesStay) {
     TTempDir dir;
