@@ -28,6 +28,9 @@ public:
     // Adds one meaning per line of text; with trim, blanks around each are removed.
     void AddMeanings(TVocabel& entry, std::string_view text, bool trim = false);
 
+    // The lesson name that an empty one stands for.
+    const std::string& DefaultLesson() const { return defaultLesson; }
+
     void Skip(int line, const std::string& reason);
     // Ends an entry's record: notes it when one of its texts had to be changed.
     void EndEntry(int line);
