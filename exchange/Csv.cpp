@@ -458,13 +458,13 @@ public:
 
     // Entries go into the lesson of this name from now on; made at the end when it is new. An empty
     // name is the default lesson.
-    void Lesson(const std::string& name) {
-        const std::string& key = name.empty() ? defaultLesson : name;
+    void Lesson(std::string_view name) {
+        const std::string_view key = name.empty() ? std::string_view(defaultLesson) : name;
         // Entries of one lesson mostly follow each other.
         if (current != kNone && lessons[current].name == key)
             return;
         EndRun();
-        const auto found = byName.find(key);
+        const auto found = byName.find(std::string(key));
         if (found != byName.end()) {
             current = found->second;
             scattered = true;
@@ -473,7 +473,7 @@ public:
             byName.emplace(key, current);
             if (!lessons.empty())
                 text += "\r\n";
-            lessons.push_back({key, {}});
+            lessons.push_back({std::string(key), {}});
             text += key;
             text += "\r\n";
         }
@@ -593,7 +593,7 @@ std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& def
     TColumns columns = Arrange(layout, names);
     // Buffers reused from record to record: a large file makes no garbage per field.
     std::string html[4];
-    std::string word, meaning, meanings, remark, lessonName;
+    std::string wordBuffer, meanings, remarkBuffer, lessonBuffer;
     TLessonFileText out(builder.DefaultLesson(), text.size());
     while (!reader.AtEnd()) {
         reader.Next(record);
@@ -622,17 +622,21 @@ std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& def
             return !layout.html && (column < 0 || static_cast<size_t>(column) >= record.fields.size() ||
                                     !record.unfit[static_cast<size_t>(column)]);
         };
-        const auto field = [&](int column, int slot, std::string& into, bool caretAllowed = false) {
+        // A fitting field is taken as a view of the text; others are made fit in a buffer.
+        const auto field = [&](int column, int slot, std::string& buffer,
+                               bool caretAllowed = false) -> std::string_view {
             if (fit(column))
-                into.assign(FieldAt(record.fields, column));
-            else
-                builder.FieldInto(text(column, slot), into, caretAllowed);
+                return FieldAt(record.fields, column);
+            builder.FieldInto(text(column, slot), buffer, caretAllowed);
+            return buffer;
         };
-        field(columns.word, 0, word);
-        field(columns.remark, 2, remark);
-        field(columns.lesson, 3, lessonName, true);
-        if (layout.deckColumn >= 0)
-            lessonName = DeckName(lessonName);
+        const std::string_view word = field(columns.word, 0, wordBuffer);
+        const std::string_view remark = field(columns.remark, 2, remarkBuffer);
+        std::string_view lessonName = field(columns.lesson, 3, lessonBuffer, true);
+        if (layout.deckColumn >= 0) {
+            lessonBuffer = DeckName(std::string(lessonName));
+            lessonName = lessonBuffer;
+        }
         // The meanings as they stand in the entry line, each followed by its caret.
         meanings.clear();
         if (fit(columns.meanings)) {
@@ -654,11 +658,10 @@ std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& def
                     while (!piece.empty() && (piece.back() == ' ' || piece.back() == '\t'))
                         piece.remove_suffix(1);
                 }
-                builder.FieldInto(piece, meaning);
-                if (!meaning.empty()) {
-                    meanings += meaning;
+                const size_t before = meanings.size();
+                builder.FieldAppend(piece, meanings);
+                if (meanings.size() > before)
                     meanings += '^';
-                }
                 if (to < all.size() && all[to] == '\r' && to + 1 < all.size() && all[to + 1] == '\n')
                     ++to;
                 from = to + 1;
