@@ -10,6 +10,10 @@
 #include <QByteArrayView>
 #include <QStringDecoder>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -110,16 +114,8 @@ public:
                 }
             }
             // Unquoted text, or what follows a closing quote up to the separator, as it stands.
-            size_t end = at;
-            const char* const data = text.data();
-            const size_t size = text.size();
             bool unfit = false;
-            for (; end < size; ++end) {
-                const unsigned char stop = stops[static_cast<unsigned char>(data[end])];
-                if (stop == 2)
-                    break;
-                unfit = unfit || stop == 1;
-            }
+            const size_t end = FieldEnd(at, unfit);
             record.unfit[index] = record.unfit[index] || unfit;
             if (record.inBuffer[index])
                 field.append(text.substr(at, end - at));
@@ -146,6 +142,37 @@ public:
     }
 
 private:
+    // Where the unquoted text from at ends (separator, CR, LF or the end), and whether it holds a byte
+    // a lesson file cannot hold in a field. Sixteen bytes at a time where the text goes on that far.
+    size_t FieldEnd(size_t end, bool& unfit) const {
+        const char* const data = text.data();
+        const size_t size = text.size();
+#if defined(__SSE2__)
+        const __m128i sep = _mm_set1_epi8(separator), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'),
+                      caret = _mm_set1_epi8('^'), zero = _mm_setzero_si128();
+        for (; end + 16 <= size; end += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end));
+            const auto stop = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                _mm_cmpeq_epi8(v, sep), _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)))));
+            const auto bad = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, caret), _mm_cmpeq_epi8(v, zero))));
+            if (stop) {
+                const unsigned first = static_cast<unsigned>(__builtin_ctz(stop));
+                unfit = unfit || (bad & ((1u << first) - 1)) != 0;
+                return end + first;
+            }
+            unfit = unfit || bad != 0;
+        }
+#endif
+        for (; end < size; ++end) {
+            const unsigned char stop = stops[static_cast<unsigned char>(data[end])];
+            if (stop == 2)
+                break;
+            unfit = unfit || stop == 1;
+        }
+        return end;
+    }
+
     // Appends quoted text, counting its line ends; inside a field every line end becomes LF.
     void AppendCounting(std::string& field, std::string_view part) {
         size_t from = 0;
@@ -453,6 +480,7 @@ class TLessonFileText {
 public:
     TLessonFileText(const std::string& defaultLesson, size_t expected) : defaultLesson(defaultLesson) {
         text.reserve(expected + expected / 8 + 64);
+        AdviseHugePages(text.data(), text.capacity());
         text.append(kBom);
     }
 
@@ -751,15 +779,26 @@ public:
         if (!needsQuotes && !comment)
             return;
         needsQuotes = false;
-        field.assign(data, start, used - start);
-        used = start;
-        Put('"');
-        for (const char ch : field) {
-            if (ch == '"')
-                Put('"');
-            Put(ch);
+        // Quoted in place: the field moves back by its opening quote and one for each quote in it.
+        const size_t length = used - start;
+        const size_t quotes =
+            static_cast<size_t>(std::count(data.begin() + static_cast<std::ptrdiff_t>(start),
+                                           data.begin() + static_cast<std::ptrdiff_t>(used), '"'));
+        Room(quotes + 2);
+        char* const base = data.data() + start;
+        if (quotes == 0) {
+            std::memmove(base + 1, base, length);
+        } else {
+            char* to = base + length + quotes + 1;
+            for (size_t i = length; i-- > 0;) {
+                *--to = base[i];
+                if (base[i] == '"')
+                    *--to = '"';
+            }
         }
-        Put('"');
+        base[0] = '"';
+        base[length + quotes + 1] = '"';
+        used += quotes + 2;
     }
 
     std::string Take() {
@@ -774,7 +813,6 @@ private:
     }
 
     std::string data;
-    std::string field;
     size_t used = 0;
     bool utf8;
     bool special[256] = {};
@@ -789,10 +827,11 @@ namespace {
 std::string CsvRecords(const TLessons& lessons, size_t first, size_t last, char separator) {
     const bool utf8 = lessons.GetEncoding() == TEncoding::Utf8;
     const auto& all = lessons.GetLessons();
-    // A guess from the numbers of entries, without a pass over them; the output grows beyond it.
+    // A guess from the numbers of entries, without a pass over them (which would cost as much as the
+    // writing); the output grows beyond it.
     size_t size = 64;
     for (size_t i = first; i < last; ++i)
-        size += (all[i]->GetEntries().size() + 1) * (all[i]->GetName().size() + 40);
+        size += (all[i]->GetEntries().size() + 1) * (all[i]->GetName().size() + 56);
     TCsvOut out(size, separator, utf8);
     for (size_t i = first; i < last; ++i) {
         const TVocabulary& lesson = *all[i];
@@ -893,6 +932,7 @@ std::string WriteCsv(const TLessons& lessons, char separator) {
     for (const auto& text : texts)
         size += text.size();
     result.reserve(size);
+    AdviseHugePages(result.data(), result.capacity());
     result.append(kBom);
     const char* const names[] = {"Vokabel", "Bedeutungen", "Bemerkung", "Lektion"};
     for (int i = 0; i < 4; ++i) {

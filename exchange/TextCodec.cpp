@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <sys/mman.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -220,6 +221,14 @@ void AppendUtf8AsWin1252(std::string& out, std::string_view text) {
             out += static_cast<char>(byte);
         at = next;
     }
+}
+
+void AdviseHugePages(void* data, size_t size) {
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    const auto begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHuge - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 std::string BaseNameUtf8(const std::string& fileName) {
