@@ -5,15 +5,24 @@
 #include "exchange/Exchange.h"
 #include "exchange/ImportBuilder.h"
 #include "exchange/TextCodec.h"
+#include "model/LessonText.h"
 
 #include <QByteArrayView>
 #include <QStringDecoder>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <exception>
 #include <optional>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
 
 using namespace Exchange;
 
@@ -105,16 +114,8 @@ public:
                 }
             }
             // Unquoted text, or what follows a closing quote up to the separator, as it stands.
-            size_t end = at;
-            const char* const data = text.data();
-            const size_t size = text.size();
             bool unfit = false;
-            for (; end < size; ++end) {
-                const unsigned char stop = stops[static_cast<unsigned char>(data[end])];
-                if (stop == 2)
-                    break;
-                unfit = unfit || stop == 1;
-            }
+            const size_t end = FieldEnd(at, unfit);
             record.unfit[index] = record.unfit[index] || unfit;
             if (record.inBuffer[index])
                 field.append(text.substr(at, end - at));
@@ -141,6 +142,37 @@ public:
     }
 
 private:
+    // Where the unquoted text from at ends (separator, CR, LF or the end), and whether it holds a byte
+    // a lesson file cannot hold in a field. Sixteen bytes at a time where the text goes on that far.
+    size_t FieldEnd(size_t end, bool& unfit) const {
+        const char* const data = text.data();
+        const size_t size = text.size();
+#if defined(__SSE2__)
+        const __m128i sep = _mm_set1_epi8(separator), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'),
+                      caret = _mm_set1_epi8('^'), zero = _mm_setzero_si128();
+        for (; end + 16 <= size; end += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end));
+            const auto stop = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                _mm_cmpeq_epi8(v, sep), _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)))));
+            const auto bad = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, caret), _mm_cmpeq_epi8(v, zero))));
+            if (stop) {
+                const unsigned first = static_cast<unsigned>(__builtin_ctz(stop));
+                unfit = unfit || (bad & ((1u << first) - 1)) != 0;
+                return end + first;
+            }
+            unfit = unfit || bad != 0;
+        }
+#endif
+        for (; end < size; ++end) {
+            const unsigned char stop = stops[static_cast<unsigned char>(data[end])];
+            if (stop == 2)
+                break;
+            unfit = unfit || stop == 1;
+        }
+        return end;
+    }
+
     // Appends quoted text, counting its line ends; inside a field every line end becomes LF.
     void AppendCounting(std::string& field, std::string_view part) {
         size_t from = 0;
@@ -441,6 +473,94 @@ std::string DeckName(std::string name) {
     return name;
 }
 
+// The lessons read, written as the text of a Unicode lesson file: the collection is then made from it
+// as from a file that is opened, without a million entries built one by one. Entries of a lesson
+// that the file has in several places are gathered under the lesson's first place.
+class TLessonFileText {
+public:
+    TLessonFileText(const std::string& defaultLesson, size_t expected) : defaultLesson(defaultLesson) {
+        text.reserve(expected + expected / 8 + 64);
+        AdviseHugePages(text.data(), text.capacity());
+        text.append(kBom);
+    }
+
+    // Entries go into the lesson of this name from now on; made at the end when it is new. An empty
+    // name is the default lesson.
+    void Lesson(std::string_view name) {
+        const std::string_view key = name.empty() ? std::string_view(defaultLesson) : name;
+        // Entries of one lesson mostly follow each other.
+        if (current != kNone && lessons[current].name == key)
+            return;
+        EndRun();
+        const auto found = byName.find(std::string(key));
+        if (found != byName.end()) {
+            current = found->second;
+            scattered = true;
+        } else {
+            current = lessons.size();
+            byName.emplace(key, current);
+            if (!lessons.empty())
+                text += "\r\n";
+            lessons.push_back({std::string(key), {}});
+            text += key;
+            text += "\r\n";
+        }
+        runStart = text.size();
+    }
+
+    // meanings: each followed by its caret.
+    void Entry(std::string_view word, std::string_view meanings, std::string_view remark) {
+        text.append(word);
+        text += '^';
+        text.append(meanings);
+        text.append(remark);
+        text += "\r\n";
+        ++entries;
+    }
+
+    bool Empty() const { return lessons.empty(); }
+    size_t Entries() const { return entries; }
+
+    std::string Finish() {
+        EndRun();
+        if (!scattered)
+            return std::move(text);
+        std::string gathered;
+        gathered.reserve(text.size());
+        gathered.append(kBom);
+        for (size_t i = 0; i < lessons.size(); ++i) {
+            if (i > 0)
+                gathered += "\r\n";
+            gathered += lessons[i].name;
+            gathered += "\r\n";
+            for (const auto& [begin, end] : lessons[i].runs)
+                gathered.append(text, begin, end - begin);
+        }
+        return gathered;
+    }
+
+private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+
+    void EndRun() {
+        if (current != kNone && text.size() > runStart)
+            lessons[current].runs.emplace_back(runStart, text.size());
+    }
+
+    struct TLesson {
+        std::string name;
+        std::vector<std::pair<size_t, size_t>> runs; // its entry lines in text
+    };
+    const std::string& defaultLesson;
+    std::string text;
+    std::vector<TLesson> lessons;
+    std::unordered_map<std::string, size_t> byName;
+    size_t current = kNone;
+    size_t runStart = 0;
+    size_t entries = 0;
+    bool scattered = false;
+};
+
 } // namespace
 
 std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& defaultLesson,
@@ -501,7 +621,8 @@ std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& def
     TColumns columns = Arrange(layout, names);
     // Buffers reused from record to record: a large file makes no garbage per field.
     std::string html[4];
-    std::string word, meaning, remark, lessonName;
+    std::string wordBuffer, meanings, remarkBuffer, lessonBuffer;
+    TLessonFileText out(builder.DefaultLesson(), text.size());
     while (!reader.AtEnd()) {
         reader.Next(record);
         if (IsEmpty(record))
@@ -529,30 +650,55 @@ std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& def
             return !layout.html && (column < 0 || static_cast<size_t>(column) >= record.fields.size() ||
                                     !record.unfit[static_cast<size_t>(column)]);
         };
-        const auto field = [&](int column, int slot, std::string& into, bool caretAllowed = false) {
+        // A fitting field is taken as a view of the text; others are made fit in a buffer.
+        const auto field = [&](int column, int slot, std::string& buffer,
+                               bool caretAllowed = false) -> std::string_view {
             if (fit(column))
-                into.assign(FieldAt(record.fields, column));
-            else
-                builder.FieldInto(text(column, slot), into, caretAllowed);
+                return FieldAt(record.fields, column);
+            builder.FieldInto(text(column, slot), buffer, caretAllowed);
+            return buffer;
         };
-        field(columns.word, 0, word);
-        field(columns.remark, 2, remark);
-        field(columns.lesson, 3, lessonName, true);
-        if (layout.deckColumn >= 0)
-            lessonName = DeckName(lessonName);
-        auto entry = std::make_shared<TVocabel>();
-        entry->SetWord(word);
-        if (fit(columns.meanings)) {
-            meaning.assign(FieldAt(record.fields, columns.meanings));
-            entry->AddMeaning(meaning);
-        } else {
-            builder.AddMeanings(*entry, text(columns.meanings, 1), layout.html);
+        const std::string_view word = field(columns.word, 0, wordBuffer);
+        const std::string_view remark = field(columns.remark, 2, remarkBuffer);
+        std::string_view lessonName = field(columns.lesson, 3, lessonBuffer, true);
+        if (layout.deckColumn >= 0) {
+            lessonBuffer = DeckName(std::string(lessonName));
+            lessonName = lessonBuffer;
         }
-        entry->SetRemark(remark);
-        if (word.empty() && entry->GetMeanings().empty()) {
+        // The meanings as they stand in the entry line, each followed by its caret.
+        meanings.clear();
+        if (fit(columns.meanings)) {
+            const std::string_view single = FieldAt(record.fields, columns.meanings);
+            if (!single.empty()) {
+                meanings.append(single);
+                meanings += '^';
+            }
+        } else {
+            const std::string_view all = text(columns.meanings, 1);
+            for (size_t from = 0; from <= all.size();) {
+                size_t to = FindLineBreak(all, from);
+                if (to == std::string_view::npos)
+                    to = all.size();
+                std::string_view piece = all.substr(from, to - from);
+                if (layout.html) {
+                    while (!piece.empty() && (piece.front() == ' ' || piece.front() == '\t'))
+                        piece.remove_prefix(1);
+                    while (!piece.empty() && (piece.back() == ' ' || piece.back() == '\t'))
+                        piece.remove_suffix(1);
+                }
+                const size_t before = meanings.size();
+                builder.FieldAppend(piece, meanings);
+                if (meanings.size() > before)
+                    meanings += '^';
+                if (to < all.size() && all[to] == '\r' && to + 1 < all.size() && all[to + 1] == '\n')
+                    ++to;
+                from = to + 1;
+            }
+        }
+        if (word.empty() && meanings.empty()) {
             // A record naming only its lesson carries a lesson without entries.
             if (remark.empty() && !lessonName.empty())
-                builder.Lesson(lessonName);
+                out.Lesson(lessonName);
             else
                 builder.Skip(record.line, remark.empty()
                                               ? "weder Vokabel noch Bedeutung"
@@ -560,12 +706,20 @@ std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& def
             builder.EndEntry(record.line);
             continue;
         }
-        builder.Lesson(lessonName).AddEntry(std::move(entry));
+        out.Lesson(lessonName);
+        out.Entry(word, meanings, remark);
         builder.EndEntry(record.line);
     }
     auto lessons = builder.Finish();
-    if (lessons->GetLessons().empty())
+    if (out.Empty())
         throw EExchangeError("Die Datei enth\xC3\xA4lt keine Vokabeln");
+    // The entries are built when first asked, as for a lesson file that is opened.
+    lessons->LoadFromText(out.Finish());
+    for (const auto& lesson : lessons->GetLessons())
+        lesson->SetEncoding(TEncoding::Utf8);
+    lessons->SetEncoding(TEncoding::Utf8);
+    report.lessons = static_cast<int>(lessons->GetLessons().size());
+    report.entries = static_cast<int>(out.Entries());
     return lessons;
 }
 
@@ -625,15 +779,26 @@ public:
         if (!needsQuotes && !comment)
             return;
         needsQuotes = false;
-        field.assign(data, start, used - start);
-        used = start;
-        Put('"');
-        for (const char ch : field) {
-            if (ch == '"')
-                Put('"');
-            Put(ch);
+        // Quoted in place: the field moves back by its opening quote and one for each quote in it.
+        const size_t length = used - start;
+        const size_t quotes =
+            static_cast<size_t>(std::count(data.begin() + static_cast<std::ptrdiff_t>(start),
+                                           data.begin() + static_cast<std::ptrdiff_t>(used), '"'));
+        Room(quotes + 2);
+        char* const base = data.data() + start;
+        if (quotes == 0) {
+            std::memmove(base + 1, base, length);
+        } else {
+            char* to = base + length + quotes + 1;
+            for (size_t i = length; i-- > 0;) {
+                *--to = base[i];
+                if (base[i] == '"')
+                    *--to = '"';
+            }
         }
-        Put('"');
+        base[0] = '"';
+        base[length + quotes + 1] = '"';
+        used += quotes + 2;
     }
 
     std::string Take() {
@@ -648,7 +813,6 @@ private:
     }
 
     std::string data;
-    std::string field;
     size_t used = 0;
     bool utf8;
     bool special[256] = {};
@@ -657,25 +821,22 @@ private:
 
 } // namespace
 
-std::string WriteCsv(const TLessons& lessons, char separator) {
-    const bool utf8 = lessons.GetEncoding() == TEncoding::Utf8;
-    // A guess from the numbers of entries, without a pass over them; the output grows beyond it.
-    size_t size = 64;
-    for (const auto& lesson : lessons.GetLessons())
-        size += (lesson->GetEntries().size() + 1) * (lesson->GetName().size() + 40);
-    TCsvOut out(size, separator, utf8);
-    out.Put(kBom);
-    const char* const names[] = {"Vokabel", "Bedeutungen", "Bemerkung", "Lektion"};
-    for (int i = 0; i < 4; ++i) {
-        if (i > 0)
-            out.Put(separator);
-        out.Put(names[i]);
-    }
-    out.Put("\r\n");
+namespace {
 
-    for (const auto& lesson : lessons.GetLessons()) {
-        const std::string& name = lesson->GetName();
-        if (lesson->GetEntries().empty()) {
+// The records of lessons [first, last), without header.
+std::string CsvRecords(const TLessons& lessons, size_t first, size_t last, char separator) {
+    const bool utf8 = lessons.GetEncoding() == TEncoding::Utf8;
+    const auto& all = lessons.GetLessons();
+    // A guess from the numbers of entries, without a pass over them (which would cost as much as the
+    // writing); the output grows beyond it.
+    size_t size = 64;
+    for (size_t i = first; i < last; ++i)
+        size += (all[i]->GetEntries().size() + 1) * (all[i]->GetName().size() + 56);
+    TCsvOut out(size, separator, utf8);
+    for (size_t i = first; i < last; ++i) {
+        const TVocabulary& lesson = *all[i];
+        const std::string& name = lesson.GetName();
+        if (lesson.GetEntries().empty()) {
             out.Put(std::string(3, separator));
             const size_t start = out.Mark();
             out.Text(name);
@@ -683,7 +844,7 @@ std::string WriteCsv(const TLessons& lessons, char separator) {
             out.Put("\r\n");
             continue;
         }
-        for (const auto& entry : lesson->GetEntries()) {
+        for (const auto& entry : lesson.GetEntries()) {
             size_t start = out.Mark();
             out.Text(entry->GetWord());
             out.EndField(start, true);
@@ -709,4 +870,80 @@ std::string WriteCsv(const TLessons& lessons, char separator) {
         }
     }
     return out.Take();
+}
+
+} // namespace
+
+std::string WriteCsv(const TLessons& lessons, char separator) {
+    const auto& all = lessons.GetLessons();
+    // Entries not yet built are built on all cores first; a large collection is then written in
+    // parts side by side, each lesson by one thread, and the parts joined in order.
+    std::vector<const TVocabulary*> pointers;
+    pointers.reserve(all.size());
+    for (const auto& lesson : all)
+        pointers.push_back(lesson.get());
+    LessonText::BuildEntries(pointers);
+    size_t entries = 0;
+    for (const auto& lesson : all)
+        entries += lesson->GetEntries().size() + 1;
+    const size_t parts = std::min<size_t>(
+        {std::max(1u, std::thread::hardware_concurrency()), 8, all.size(), entries / 20000 + 1});
+    std::vector<size_t> bounds{0};
+    for (size_t i = 0, done = 0; i < all.size() && bounds.size() < parts; ++i) {
+        done += all[i]->GetEntries().size() + 1;
+        if (done * parts >= entries * bounds.size())
+            bounds.push_back(i + 1);
+    }
+    if (bounds.size() == 1 || bounds.back() != all.size())
+        bounds.push_back(all.size());
+    std::vector<std::string> texts(bounds.size() - 1);
+    std::vector<std::exception_ptr> failures(texts.size());
+    const auto work = [&](size_t part) {
+        try {
+            texts[part] = CsvRecords(lessons, bounds[part], bounds[part + 1], separator);
+        } catch (...) {
+            failures[part] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    size_t here = 0; // parts from here on are written by this thread
+    for (size_t part = 1; part < texts.size(); ++part) {
+        try {
+            threads.emplace_back(work, part);
+        } catch (const std::system_error&) {
+            here = part; // no more threads: the rest here
+            break;
+        }
+    }
+    if (here == 0)
+        work(0);
+    else
+        for (size_t part = 0; part < texts.size(); ++part)
+            if (part == 0 || part >= here)
+                work(part);
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+
+    std::string result;
+    size_t size = 64;
+    for (const auto& text : texts)
+        size += text.size();
+    result.reserve(size);
+    AdviseHugePages(result.data(), result.capacity());
+    result.append(kBom);
+    const char* const names[] = {"Vokabel", "Bedeutungen", "Bemerkung", "Lektion"};
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0)
+            result += separator;
+        result += names[i];
+    }
+    result += "\r\n";
+    for (auto& text : texts) {
+        result += text;
+        std::string().swap(text);
+    }
+    return result;
 }

@@ -52,6 +52,11 @@ std::string TImportBuilder::Field(std::string_view text, bool caretAllowed) {
 }
 
 void TImportBuilder::FieldInto(std::string_view text, std::string& out, bool caretAllowed) {
+    out.clear();
+    FieldAppend(text, out, caretAllowed);
+}
+
+void TImportBuilder::FieldAppend(std::string_view text, std::string& out, bool caretAllowed) {
     // The bytes a lesson file cannot hold in a field: CR, LF, NUL, and "^" (1) outside lesson names.
     static constexpr auto kUnfit = [] {
         std::array<unsigned char, 256> table{};
@@ -60,7 +65,6 @@ void TImportBuilder::FieldInto(std::string_view text, std::string& out, bool car
         return table;
     }();
     const unsigned char stop = caretAllowed ? 2 : 1;
-    out.clear();
     size_t i = 0;
     for (; i < text.size(); ++i)
         if (kUnfit[static_cast<unsigned char>(text[i])] >= stop)

@@ -25,8 +25,13 @@ public:
     std::string Field(std::string_view text, bool caretAllowed = false);
     // The same into out, whose memory is reused.
     void FieldInto(std::string_view text, std::string& out, bool caretAllowed = false);
+    // The same appended to out.
+    void FieldAppend(std::string_view text, std::string& out, bool caretAllowed = false);
     // Adds one meaning per line of text; with trim, blanks around each are removed.
     void AddMeanings(TVocabel& entry, std::string_view text, bool trim = false);
+
+    // The lesson name that an empty one stands for.
+    const std::string& DefaultLesson() const { return defaultLesson; }
 
     void Skip(int line, const std::string& reason);
     // Ends an entry's record: notes it when one of its texts had to be changed.

@@ -2,8 +2,13 @@
 
 #include "platform/Win1252.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <sys/mman.h>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace Exchange {
 
@@ -80,7 +85,8 @@ size_t ValidLength(std::string_view text, size_t at) {
 }
 } // namespace
 
-bool IsValidUtf8(std::string_view text) {
+namespace {
+bool ValidPart(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* const end = p + text.size();
     while (p < end) {
@@ -112,6 +118,44 @@ bool IsValidUtf8(std::string_view text) {
         p += length;
     }
     return true;
+}
+} // namespace
+
+bool IsValidUtf8(std::string_view text) {
+    // A large text is checked in parts side by side. Each part begins at a byte that starts a
+    // sequence, so a valid text is valid in every part and every invalid sequence shows in its part.
+    constexpr size_t kPart = size_t(4) << 20;
+    const size_t parts =
+        std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, text.size() / kPart + 1});
+    if (parts <= 1)
+        return ValidPart(text);
+    std::vector<size_t> bounds{0};
+    for (size_t i = 1; i < parts; ++i) {
+        size_t at = std::max(bounds.back(), text.size() / parts * i);
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            ++at;
+        bounds.push_back(at);
+    }
+    bounds.push_back(text.size());
+    std::vector<char> valid(parts, 1);
+    std::vector<std::thread> threads;
+    size_t here = 0; // parts from here on are checked on this thread
+    for (size_t part = 1; part < parts; ++part) {
+        try {
+            threads.emplace_back([&, part] {
+                valid[part] = ValidPart(text.substr(bounds[part], bounds[part + 1] - bounds[part]));
+            });
+        } catch (const std::system_error&) {
+            here = part;
+            break;
+        }
+    }
+    valid[0] = ValidPart(text.substr(0, bounds[1]));
+    if (here > 0)
+        valid[0] = valid[0] && ValidPart(text.substr(bounds[here]));
+    for (auto& thread : threads)
+        thread.join();
+    return std::all_of(valid.begin(), valid.end(), [](char ok) { return ok != 0; });
 }
 
 void AppendValidUtf8(std::string& out, std::string_view text) {
@@ -177,6 +221,14 @@ void AppendUtf8AsWin1252(std::string& out, std::string_view text) {
             out += static_cast<char>(byte);
         at = next;
     }
+}
+
+void AdviseHugePages(void* data, size_t size) {
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    const auto begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHuge - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 std::string BaseNameUtf8(const std::string& fileName) {

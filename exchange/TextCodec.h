@@ -39,6 +39,10 @@ inline size_t FindLineBreak(std::string_view text, size_t from) {
     return std::string_view::npos;
 }
 
+// Asks for huge pages under a large buffer about to be filled: a few faults instead of one per 4 KiB
+// page, which otherwise cost more than writing the bytes. A hint only.
+void AdviseHugePages(void* data, size_t size);
+
 // The file's base name without folder and extension, as UTF-8 (a name that is not valid UTF-8 is read
 // as Windows-1252).
 std::string BaseNameUtf8(const std::string& fileName);

@@ -827,9 +827,19 @@ const std::vector<std::string>& TLessons::GetLines() {
 
 void TLessons::LoadFromFile(const std::string& fileName) {
     // Read aside and swapped in at the end, so that a file that cannot be opened or read leaves the
-    // collection unchanged. The lessons get their names now and their entries when first asked.
+    // collection unchanged.
+    LoadFromBlock(LessonText::TTextBlock::Read(fileName));
+}
+
+void TLessons::LoadFromText(std::string_view text) {
+    // A NUL ends the text here too: the scan stops at it.
+    LoadFromBlock(LessonText::TTextBlock::Copy(text));
+}
+
+void TLessons::LoadFromBlock(std::unique_ptr<LessonText::TTextBlock> text) {
+    // The lessons get their names now and their entries when first asked.
     auto source = std::make_shared<LessonText::TSource>();
-    source->text = LessonText::TTextBlock::Read(fileName);
+    source->text = std::move(text);
     LessonText::TScan scan = LessonText::Scan(source->text->Data(), source->text->Size());
     std::vector<std::unique_ptr<TVocabulary>> read;
     read.reserve(scan.lessons.size());

@@ -8,11 +8,13 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TVocabulary;
 namespace LessonText {
 struct TSource;
+class TTextBlock;
 class TEntryArena;
 void BuildEntries(const std::vector<const TVocabulary*>& lessons);
 void MergeEntries(TVocabulary& into, const std::vector<const TVocabulary*>& lessons);
@@ -139,6 +141,9 @@ public:
     // Throws EFOpenError (collection unchanged) / EFCreateError (file unchanged).
     void LoadFromFile(const std::string& fileName);
     void SaveToFile(const std::string& fileName);
+    // Replaces all lessons by those of a lesson file's text (bytes as LoadFromFile reads them, mark
+    // included), built as lazily as a file read.
+    void LoadFromText(std::string_view text);
 
     // Lexicon searches: one result line per entry found, or the single line "Nichts gefunden!".
     std::vector<std::string> SearchWord(const std::string& text) const;
@@ -151,6 +156,7 @@ public:
 
 private:
     bool SavesAsRead() const;
+    void LoadFromBlock(std::unique_ptr<LessonText::TTextBlock> text);
 
     std::vector<std::unique_ptr<TVocabulary>> lessons;
     TEncoding encoding = TEncoding::Windows1252;
