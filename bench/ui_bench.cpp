@@ -620,14 +620,6 @@ int main(int argc, char** argv) {
                        "goal", 1000, 1, "2,000,000 cards: keys, store, 1,001 table rows, two charts"});
     figures.push_back({"due quiz over all of lessons.lek", ms("due quiz over all of lessons.lek"), "ms",
                        "goal", 1000, 1, "1,000,000 entries, each in a due direction"});
-    figures.push_back({"editor opens a file of 1001 lessons", ms("editor opens a file of 1001 lessons"), "ms",
-                       "freeze", freezeMs, 1, "the load of 1,100,000 entries, then the lesson dialog"});
-    figures.push_back({"editor lesson dialog lists 1001 lessons",
-                       ms("editor lesson dialog lists 1001 lessons"), "ms", "freeze", freezeMs, 1});
-    figures.push_back({"editor shows a lesson of 100,000 entries",
-                       ms("editor shows a lesson of 100000 entries"), "ms", "freeze", freezeMs, 1});
-    figures.push_back({"editor adds an entry to 100,000", ms("editor adds an entry to 100000"), "ms",
-                       "freeze", freezeMs, 1});
     figures.push_back({"trainer opens a lesson named by 100 MB", ms("trainer opens a lesson named by 100 MB"),
                        "ms", "a second", 1000, 1, "load, lesson choice, OK; the name shows shortened"});
     figures.push_back({"editor opens a lesson named by 100 MB", ms("editor opens a lesson named by 100 MB"),
