@@ -626,31 +626,27 @@ std::vector<std::string> TVocabulary::GetWords() const {
     return words;
 }
 
-void LessonText::BuildEntries(const std::vector<const TVocabulary*>& lessons) {
-    std::vector<const TVocabulary*> unbuilt;
-    size_t entries = 0;
-    for (const TVocabulary* lesson : lessons)
-        if (lesson && lesson->source) {
-            unbuilt.push_back(lesson);
-            entries += lesson->lineCount;
-        }
-    std::sort(unbuilt.begin(), unbuilt.end());
-    unbuilt.erase(std::unique(unbuilt.begin(), unbuilt.end()), unbuilt.end());
-    // Below some tens of thousands of entries starting threads costs more than it saves.
-    const size_t workers = std::min<size_t>(
-        {std::max(1u, std::thread::hardware_concurrency()), 8, unbuilt.size(), entries / 20000 + 1});
-    std::atomic<size_t> next{0};
+namespace {
+// How many threads share work over that many items and entries: below some tens of thousands of
+// entries starting threads costs more than it saves.
+size_t WorkerCount(size_t items, size_t entries) {
+    return std::min<size_t>(
+        {std::max(1u, std::thread::hardware_concurrency()), 8, items, entries / 20000 + 1});
+}
+
+// Runs job on up to workers threads, this one among them, each placing its entries in blocks of its
+// own; a failure of any is thrown here once all have ended.
+template <class Job> void OnWorkers(size_t workers, const Job& job) {
     std::mutex guard;
     std::exception_ptr failure;
-    // Each worker places its entries in blocks of its own; every lesson is built by one worker alone.
     auto work = [&] {
         try {
-            TEntryArena arena;
-            for (size_t i = next++; i < unbuilt.size(); i = next++)
-                unbuilt[i]->Build(&arena);
+            LessonText::TEntryArena arena;
+            job(arena);
         } catch (...) {
             const std::lock_guard<std::mutex> lock(guard);
-            failure = std::current_exception();
+            if (!failure)
+                failure = std::current_exception();
         }
     };
     std::vector<std::thread> threads;
@@ -666,6 +662,26 @@ void LessonText::BuildEntries(const std::vector<const TVocabulary*>& lessons) {
         thread.join();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+} // namespace
+
+void LessonText::BuildEntries(const std::vector<const TVocabulary*>& lessons) {
+    std::vector<const TVocabulary*> unbuilt;
+    size_t entries = 0;
+    for (const TVocabulary* lesson : lessons)
+        if (lesson && lesson->source) {
+            unbuilt.push_back(lesson);
+            entries += lesson->lineCount;
+        }
+    std::sort(unbuilt.begin(), unbuilt.end());
+    unbuilt.erase(std::unique(unbuilt.begin(), unbuilt.end()), unbuilt.end());
+    // Every lesson is built by one worker alone.
+    std::atomic<size_t> next{0};
+    OnWorkers(WorkerCount(unbuilt.size(), entries), [&](TEntryArena& arena) {
+        for (size_t i = next++; i < unbuilt.size(); i = next++)
+            unbuilt[i]->Build(&arena);
+    });
 }
 
 void LessonText::MergeEntries(TVocabulary& into, const std::vector<const TVocabulary*>& lessons) {
@@ -701,14 +717,9 @@ void LessonText::MergeEntries(TVocabulary& into, const std::vector<const TVocabu
         i = j;
     }
     into.entries.resize(base + total);
-    const size_t workers = std::min<size_t>(
-        {std::max(1u, std::thread::hardware_concurrency()), 8, groups.size(), total / 20000 + 1});
     std::atomic<size_t> next{0};
-    std::mutex guard;
-    std::exception_ptr failure;
-    auto work = [&] {
-        try {
-            TEntryArena arena;
+    try {
+        OnWorkers(WorkerCount(groups.size(), total), [&](TEntryArena& arena) {
             for (size_t g = next++; g < groups.size(); g = next++) {
                 const TVocabulary& lesson = *lessons[order[groups[g].first]];
                 if (lesson.source)
@@ -717,25 +728,10 @@ void LessonText::MergeEntries(TVocabulary& into, const std::vector<const TVocabu
                     std::copy(lesson.entries.begin(), lesson.entries.end(),
                               into.entries.begin() + static_cast<std::ptrdiff_t>(offsets[order[k]]));
             }
-        } catch (...) {
-            const std::lock_guard<std::mutex> lock(guard);
-            failure = std::current_exception();
-        }
-    };
-    std::vector<std::thread> threads;
-    for (size_t i = 1; i < workers; ++i) {
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            break; // fewer threads then
-        }
-    }
-    work();
-    for (auto& thread : threads)
-        thread.join();
-    if (failure) {
+        });
+    } catch (...) {
         into.entries.resize(base);
-        std::rethrow_exception(failure);
+        throw;
     }
     for (const TVocabulary* lesson : lessons) {
         if (!into.name.empty())
