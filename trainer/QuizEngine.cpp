@@ -195,36 +195,33 @@ void TQuizEngine::JudgeStep(const TVocabel& entry) {
     // The entry object itself, for the recorder, before the queue moves on.
     const std::shared_ptr<TVocabel> held = quizLesson.GetEntries().at(static_cast<size_t>(queue.front()));
     display.SetGoCaption(QStringLiteral("W&eiter"));
-    bool right;
+    // With every option off the plain judging decides, as it always has.
+    const bool tolerant = judgingOptions.Any();
+    TVerdict verdict;
     QString correctAnswer;
-    QStringList extraLines;
     if (direction == 0) {
         const QStringList typed = display.MeaningLines();
         const QStringList lines = WithoutTrailingEmptyLines(typed);
         if (lines.size() != typed.size())
             display.SetMeaningLines(lines);
-        if (judgingOptions.Any()) {
-            TVerdict verdict = JudgeMeanings(lines, TextList(entry.GetMeanings()), judgingOptions);
-            right = verdict.right;
-            extraLines = std::move(verdict.extraLines);
-        } else {
-            right = MeaningsAreRight(lines, entry.GetMeanings(), quizLesson.GetEncoding());
-        }
-        correctAnswer = TextList(entry.GetMeanings()).join(QStringLiteral(" | "));
+        const QStringList meanings = TextList(entry.GetMeanings());
+        verdict = tolerant
+                      ? JudgeMeanings(lines, meanings, judgingOptions)
+                      : TVerdict{MeaningsAreRight(lines, entry.GetMeanings(), quizLesson.GetEncoding()), {}};
+        correctAnswer = meanings.join(QStringLiteral(" | "));
     } else {
-        if (judgingOptions.Any()) {
-            TVerdict verdict = JudgeWord(display.WordText(), Text(entry.GetWord()), judgingOptions);
-            right = verdict.right;
-            extraLines = std::move(verdict.extraLines);
-        } else {
-            right = WordIsRight(display.WordText(), entry.GetWord(), quizLesson.GetEncoding());
-        }
-        correctAnswer = Text(entry.GetWord());
+        const QString word = Text(entry.GetWord());
+        verdict =
+            tolerant
+                ? JudgeWord(display.WordText(), word, judgingOptions)
+                : TVerdict{WordIsRight(display.WordText(), entry.GetWord(), quizLesson.GetEncoding()), {}};
+        correctAnswer = word;
     }
+    const bool right = verdict.right;
 
     if (right) {
         display.AppendStatusLine(QStringLiteral("Das war RICHTIG!"));
-        for (const QString& line : extraLines)
+        for (const QString& line : verdict.extraLines)
             display.AppendStatusLine(line);
         display.SetSignal(SignalGreen());
         queue.pop_front();
