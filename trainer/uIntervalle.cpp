@@ -34,13 +34,14 @@ TfIntervalle::TfIntervalle() : TForm(QStringLiteral("fIntervalle")) {
             MakeChild<QLabel>(client, labelName.constData(), QStringLiteral("Box &%1:").arg(box + 1));
         edtIntervall[box] = MakeChild<QSpinBox>(client, editName.constData());
         edtIntervall[box]->setRange(MinInterval, MaxInterval);
-        edtIntervall[box]->setSuffix(QStringLiteral(" Tage"));
         QSpinBox* edit = edtIntervall[box];
-        connect(edit, &QSpinBox::valueChanged, edit, [edit](int days) {
-            App::Guard([edit, days] {
-                edit->setSuffix(days == 1 ? QStringLiteral(" Tag") : QStringLiteral(" Tage"));
-            });
-        });
+        const auto showUnit = [edit](int days) {
+            edit->setSuffix(days == 1 ? QStringLiteral(" Tag") : QStringLiteral(" Tage"));
+        };
+        // A box that starts at one day says so; setting the value it has already changes nothing.
+        showUnit(edit->value());
+        connect(edit, &QSpinBox::valueChanged, edit,
+                [showUnit](int days) { App::Guard([&] { showUnit(days); }); });
         edtIntervall[box]->setMinimumWidth(90);
         labelBox[box]->setBuddy(edtIntervall[box]);
         grid->addWidget(labelBox[box], box, 0);
