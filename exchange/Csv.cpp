@@ -28,14 +28,8 @@ using namespace Exchange;
 
 namespace {
 
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kBom(kUtf8Bom, 3);
 constexpr std::array<const char*, 4> kHeaderNames = {"vokabel", "bedeutungen", "bemerkung", "lektion"};
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
@@ -710,14 +704,14 @@ std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& def
         out.Entry(word, meanings, remark);
         builder.EndEntry(record.line);
     }
-    auto lessons = builder.Finish();
     if (out.Empty())
         throw EExchangeError("Die Datei enth\xC3\xA4lt keine Vokabeln");
-    // The entries are built when first asked, as for a lesson file that is opened.
+    // The entries are built when first asked, as for a lesson file that is opened; the text begins
+    // with the byte order mark, so the collection is a Unicode one.
+    auto lessons = std::make_unique<TLessons>();
     lessons->LoadFromText(out.Finish());
     for (const auto& lesson : lessons->GetLessons())
         lesson->SetEncoding(TEncoding::Utf8);
-    lessons->SetEncoding(TEncoding::Utf8);
     report.lessons = static_cast<int>(lessons->GetLessons().size());
     report.entries = static_cast<int>(out.Entries());
     return lessons;

@@ -23,19 +23,6 @@ TImportBuilder::TImportBuilder(TImportReport& report, std::string defaultLesson)
     : report(report), defaultLesson(defaultLesson.empty() ? "Import" : std::move(defaultLesson)),
       lessons(std::make_unique<TLessons>()) {}
 
-TVocabulary& TImportBuilder::Lesson(const std::string& name) {
-    const std::string& key = name.empty() ? defaultLesson : name;
-    // Entries of one lesson mostly follow each other.
-    if (last && last->GetName() == key)
-        return *last;
-    const auto found = byName.find(key);
-    if (found != byName.end())
-        return *(last = found->second);
-    TVocabulary& made = NewLesson(key);
-    byName.emplace(key, &made);
-    return *(last = &made);
-}
-
 TVocabulary& TImportBuilder::NewLesson(const std::string& name) {
     auto lesson = std::make_unique<TVocabulary>();
     lesson->SetName(name.empty() ? defaultLesson : name);
@@ -142,20 +129,20 @@ std::string Count(int number, const char* one, const char* many) {
 
 namespace {
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
-
 // A file's bytes, mapped where the file allows it (a large file is then neither copied nor held
 // twice), read otherwise (pipes, special files).
 class TFileBytes {
 public:
     explicit TFileBytes(const std::string& fileName) : fileName(fileName) {
-        const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+        // Opened without waiting, so that a pipe nobody writes to cannot hang the program.
+        const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0)
             Fail();
+        if (const int flags = ::fcntl(fd, F_GETFL);
+            flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+            ::close(fd);
+            Fail();
+        }
         struct stat info {};
         if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
             void* at = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
@@ -201,20 +188,6 @@ private:
     size_t mappedSize = 0;
     std::string read;
 };
-
-// The UTF-8 text of a platform error: its pattern is Windows-1252 like all model text.
-std::string PlatformText(const EPlatformError& error) {
-    std::string text;
-    if (error.Pattern().empty()) {
-        AppendWin1252AsUtf8(text, error.what());
-        return text;
-    }
-    AppendWin1252AsUtf8(text, error.Pattern());
-    const auto at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, error.Argument());
-    return text;
-}
 
 void ConvertEntry(TVocabel& entry, TEncoding from, TEncoding to) {
     entry.SetWord(ConvertText(entry.GetWord(), from, to));
@@ -298,7 +271,7 @@ std::unique_ptr<TLessons> ImportLessons(const std::string& fileName, TExchangeFo
         try {
             lessons->LoadFromFile(fileName);
         } catch (const EPlatformError& error) {
-            throw EExchangeError(PlatformText(error));
+            throw EExchangeError(PlatformErrorText(error));
         }
         ConvertLessons(*lessons, TEncoding::Utf8);
         report.lessons = static_cast<int>(lessons->GetLessons().size());

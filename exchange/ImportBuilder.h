@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace Exchange {
 
@@ -15,8 +14,6 @@ class TImportBuilder {
 public:
     TImportBuilder(TImportReport& report, std::string defaultLesson);
 
-    // The lesson of this name, made at the end when it is new; an empty name is the default lesson.
-    TVocabulary& Lesson(const std::string& name);
     // A lesson of its own even when another one has the same name.
     TVocabulary& NewLesson(const std::string& name);
 
@@ -43,8 +40,6 @@ private:
     TImportReport& report;
     std::string defaultLesson;
     std::unique_ptr<TLessons> lessons;
-    std::unordered_map<std::string, TVocabulary*> byName;
-    TVocabulary* last = nullptr;
     std::string meaning;
     bool droppedCaret = false;
     bool joinedLines = false;

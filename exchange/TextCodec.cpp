@@ -1,8 +1,10 @@
 #include "exchange/TextCodec.h"
 
+#include "platform/Errors.h"
 #include "platform/Win1252.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <sys/mman.h>
@@ -245,6 +247,25 @@ std::string BaseNameUtf8(const std::string& fileName) {
     else
         AppendWin1252AsUtf8(out, name);
     return out;
+}
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+std::string PlatformErrorText(const EPlatformError& error) {
+    std::string text;
+    if (error.Pattern().empty()) {
+        AppendWin1252AsUtf8(text, error.what());
+        return text;
+    }
+    AppendWin1252AsUtf8(text, error.Pattern());
+    const auto at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, error.Argument());
+    return text;
 }
 
 } // namespace Exchange

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+class EPlatformError;
+
 namespace Exchange {
 
 inline constexpr char kReplacement[] = "\xEF\xBF\xBD"; // U+FFFD
@@ -19,6 +21,11 @@ bool IsValidUtf8(std::string_view text);
 // Appends text with every invalid sequence replaced by U+FFFD.
 void AppendValidUtf8(std::string& out, std::string_view text);
 void AppendWin1252AsUtf8(std::string& out, std::string_view text);
+// The text with its ASCII letters in lower case (names of columns, headers and extensions).
+std::string Lower(std::string_view text);
+// The UTF-8 text of a platform error, whose pattern is Windows-1252 like all model text; the file name
+// in it stays as passed.
+std::string PlatformErrorText(const EPlatformError& error);
 // The UTF-8 bytes of one Windows-1252 byte, from a table made at start-up.
 struct TUtf8Bytes {
     char bytes[4];

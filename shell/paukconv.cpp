@@ -20,18 +20,6 @@ std::string Quoted(const std::string& text) {
     return "\xE2\x80\x9E" + text + "\xE2\x80\x9C";
 }
 
-// The UTF-8 text of a platform error, whose text is Windows-1252 like all model text; the file name
-// in it stays as passed.
-std::string PlatformText(const EPlatformError& error) {
-    std::string text;
-    Exchange::AppendWin1252AsUtf8(text,
-                                  error.Pattern().empty() ? std::string(error.what()) : error.Pattern());
-    const auto at = text.find("%s");
-    if (!error.Pattern().empty() && at != std::string::npos)
-        text.replace(at, 2, error.Argument());
-    return text;
-}
-
 std::string CodePoint(const std::string& character) {
     size_t at = 0;
     char buffer[16];
@@ -113,7 +101,7 @@ int main(int argc, char** argv) {
     try {
         return Convert(files[0], files[1], unicode);
     } catch (const EPlatformError& error) {
-        return Fail(PlatformText(error));
+        return Fail(Exchange::PlatformErrorText(error));
     } catch (const EExchangeError& error) {
         return Fail(error.what());
     } catch (const std::bad_alloc&) {

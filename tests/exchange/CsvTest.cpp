@@ -2,6 +2,8 @@
 
 #include "ExchangeTestSupport.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 struct TCsvCase {
@@ -191,6 +193,15 @@ TEST(CsvExport, ConvertsWindows1252ToUtf8) {
     EXPECT_EQ(WriteCsv(lessons, ';'), "\xEF\xBB\xBFVokabel;Bedeutungen;Bemerkung;Lektion\r\n"
                                       "K\xC3\xA4se;\xE2\x82\xAC;;\xC3\x9C"
                                       "bung\r\n");
+}
+
+// A pipe nobody writes to is read as empty at once, never waited on.
+TEST(CsvImport, APipeWithoutWriterIsAnErrorNotAHang) {
+    TExchangeDir dir;
+    const std::string fifo = dir.File("pipe.csv");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    TImportReport report;
+    EXPECT_THROW(ImportLessons(fifo, TExchangeFormat::Csv, report), EExchangeError);
 }
 
 } // namespace
