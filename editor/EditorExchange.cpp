@@ -136,8 +136,7 @@ bool TfEditor::FitLessonToFile(TVocabulary& lesson, const std::string& fileName)
         MakeUnicode();
         return true; // the lesson is UTF-8 already, as the file now is
     }
-    ConvertLesson(lesson, from, target);
-    lesson.SetEncoding(target);
+    ConvertLesson(lesson, from, target); // takes the target encoding too
     return true;
 }
 

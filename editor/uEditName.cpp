@@ -88,7 +88,7 @@ void TfEditName::FormClose() {
             TVocabulary& lesson = *lessons->GetLessons()[static_cast<size_t>(lessonIndex)];
             const std::string previous = lesson.GetName();
             // A name left as it was shown keeps its bytes, even those a Unicode file shows as U+FFFD.
-            if (FromFileText(lesson.GetName(), encoding) == text)
+            if (fEditor->ShowsAsItStands(lesson.GetName(), edtNewName))
                 name = lesson.GetName();
             lesson.SetName(name);
             if (fChoose) {

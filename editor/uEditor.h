@@ -57,6 +57,8 @@ public:
     // names it when unnamed, converts it to the file's encoding, and asks to make the file a Unicode
     // file when its text does not fit. False when the user declines: then nothing may be inserted.
     bool FitLessonToFile(TVocabulary& lesson, const std::string& fileName);
+    // True when the field shows text as it is (its bytes read in the file's encoding).
+    bool ShowsAsItStands(const std::string& bytes, const QLineEdit* edit) const;
 
     // Handlers.
     void FormCreate();
@@ -152,8 +154,6 @@ private:
     void EnableExchangeItems(bool open);
     // After the open file or its encoding changed: the fields hold only what the file can hold.
     void FileEncodingChanged();
-    // True when the field shows text as it is (its bytes read in the file's encoding).
-    bool ShowsAsItStands(const std::string& bytes, const QLineEdit* edit) const;
     // Asks whether the open file shall become a Unicode file to hold character; true for yes.
     bool AskToMakeUnicode(const std::string& character);
     // Converts the open file's lessons to UTF-8 (the file is then unsaved).
