@@ -198,8 +198,7 @@ ELearningStoreError::ELearningStoreError(TKind kind, const std::string& path, co
       kind(kind), detail(detail) {}
 
 std::string DefaultLearningStorePath() {
-    const std::string data = XdgDataHome();
-    const std::string dir = data.empty() ? std::string() : data + "/paukomat";
+    const std::string dir = PaukomatDataDirectory();
     if (dir.empty() || !MakeDirectories(dir, 0700))
         throw ELearningStoreError(ELearningStoreError::TKind::Open, dir + "/lernstand.sqlite",
                                   "cannot create the directory");

@@ -310,9 +310,13 @@ TRegistry::~TRegistry() {
     CloseKey();
 }
 
-std::string TRegistry::StoreDirectory() {
+std::string PaukomatDataDirectory() {
     const std::string data = XdgDataHome();
     return data.empty() ? std::string() : data + "/paukomat";
+}
+
+std::string TRegistry::StoreDirectory() {
+    return PaukomatDataDirectory();
 }
 
 std::string TRegistry::StoreFilePath() {

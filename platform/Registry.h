@@ -68,6 +68,10 @@ std::string HomeDirectory();
 // is no home directory at all.
 std::string XdgDataHome();
 
+// The program's own data directory below it, XdgDataHome() + "/paukomat" (registry store, learning
+// store, languages of lesson files); "" when there is no home directory.
+std::string PaukomatDataDirectory();
+
 // Creates a directory and its missing parents (new ones with the given mode). Returns false when
 // the path cannot be made a directory.
 bool MakeDirectories(const std::string& path, unsigned mode);

@@ -87,8 +87,8 @@ TLanguageStore::TLanguageStore(std::string storePath) : path(std::move(storePath
 }
 
 std::string TLanguageStore::DefaultPath() {
-    const std::string data = XdgDataHome();
-    return data.empty() ? std::string() : data + "/paukomat/sprachen.ini";
+    const std::string dir = PaukomatDataDirectory();
+    return dir.empty() ? std::string() : dir + "/sprachen.ini";
 }
 
 std::optional<TLessonLanguages> TLanguageStore::Read(const std::string& lessonFile) const {

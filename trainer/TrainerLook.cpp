@@ -14,4 +14,3 @@ void UseCaptionsOnFrames(QWidget* form) {
 void WidenToFit(QWidget* control) {
     control->resize(std::max(control->width(), control->sizeHint().width()), control->height());
 }
-

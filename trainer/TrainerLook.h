@@ -9,4 +9,3 @@ void UseCaptionsOnFrames(QWidget* form);
 
 // Widens a control whose designed width is too small for its caption in the font at hand.
 void WidenToFit(QWidget* control);
-

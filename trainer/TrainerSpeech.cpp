@@ -4,6 +4,7 @@
 #include "platform/QtText.h"
 #include "platform/Speech.h"
 #include "platform/uSprachen.h"
+#include "trainer/TrainerMenu.h"
 #include "trainer/uTrainer.h"
 
 #include <QAction>
@@ -11,19 +12,12 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 
-namespace {
-QAction* AddItem(QMenu* menu, const char* name, const QString& caption) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    return action;
-}
-} // namespace
+using namespace TrainerMenu;
 
 TTrainerSpeech::TTrainerSpeech(TfTrainer& owner) : QObject(&owner), trainer(owner) {
     setObjectName(QStringLiteral("TrainerSpeech"));
     QMenu* menu = trainer.Start1;
-    NVorlesen1 = menu->addSeparator();
-    NVorlesen1->setObjectName(QStringLiteral("NVorlesen1"));
+    NVorlesen1 = AddSeparator(menu, "NVorlesen1");
     Vorlesen1 = AddItem(menu, "Vorlesen1", QStringLiteral("Vo&rlesen"));
     Vorlesen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     Automatischvorlesen1 = AddItem(menu, "Automatischvorlesen1", QStringLiteral("A&utomatisch vorlesen"));
@@ -32,13 +26,9 @@ TTrainerSpeech::TTrainerSpeech(TfTrainer& owner) : QObject(&owner), trainer(owne
     // The reason a disabled item gives is its tooltip.
     menu->setToolTipsVisible(true);
 
-    auto guarded = [this](void (TTrainerSpeech::*handler)()) {
-        return [this, handler] { App::Guard([this, handler] { (this->*handler)(); }); };
-    };
-    connect(Vorlesen1, &QAction::triggered, this, guarded(&TTrainerSpeech::Vorlesen1Click));
-    connect(Automatischvorlesen1, &QAction::triggered, this,
-            guarded(&TTrainerSpeech::Automatischvorlesen1Click));
-    connect(Sprachen1, &QAction::triggered, this, guarded(&TTrainerSpeech::Sprachen1Click));
+    OnSignal(Vorlesen1, &QAction::triggered, this, [this] { Vorlesen1Click(); });
+    OnSignal(Automatischvorlesen1, &QAction::triggered, this, [this] { Automatischvorlesen1Click(); });
+    OnSignal(Sprachen1, &QAction::triggered, this, [this] { Sprachen1Click(); });
     // Opening the menu connects the engine in the background, so the items soon show what is possible.
     connect(menu, &QMenu::aboutToShow, this, [this] {
         App::Guard([this] {

@@ -1,5 +1,6 @@
 #include "trainer/uLernstand.h"
 
+#include "learning/Scheduler.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/ProgramPath.h"
@@ -27,15 +28,26 @@ const QStringList rowColumns{QStringLiteral("Lektion"),      QStringLiteral("Ein
                              QStringLiteral("Box 4"),        QStringLiteral("Box 5"),
                              QStringLiteral("heute fällig"), QStringLiteral("in 7 Tagen fällig")};
 
+// Empties a chart for new series: it hands a removed axis back to its caller; its series it deletes
+// itself.
+void ClearChart(QChart* chart) {
+    chart->removeAllSeries();
+    for (QAbstractAxis* axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+}
+
 void Count(TLernstandRow& row, const TCardState& card, std::int64_t today, const TIntervals& intervals) {
     if (card.IsNew()) {
         ++row.newCards;
         ++row.dueToday;
         return;
     }
-    const int box = std::clamp(card.box, 1, 5);
+    const int box = std::clamp(card.box, 1, BoxCount);
     ++row.boxes[static_cast<size_t>(box - 1)];
-    const std::int64_t due = card.lastAnswer.DayNumber() + intervals[static_cast<size_t>(box - 1)];
+    // The scheduler's own rule, so the window and the quiz of due cards never disagree.
+    const std::int64_t due = DueDate(card, intervals)->DayNumber();
     if (due <= today)
         ++row.dueToday;
     else if (due <= today + 7)
@@ -245,12 +257,7 @@ void TfLernstand::gridLektionenSelect(int row) {
         return;
     const TLernstandRow& shownRow = rows[static_cast<size_t>(row)];
     QChart* chart = chartBoxen->chart();
-    chart->removeAllSeries();
-    // The chart hands a removed axis back to its caller; its series it deletes itself.
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
+    ClearChart(chart);
     auto* set = new QBarSet(QStringLiteral("Karten"));
     *set << shownRow.newCards;
     int largest = shownRow.newCards;
@@ -278,12 +285,7 @@ void TfLernstand::gridLektionenSelect(int row) {
 
 void TfLernstand::FillDaysChart() {
     QChart* chart = chartAntworten->chart();
-    chart->removeAllSeries();
-    // The chart hands a removed axis back to its caller; its series it deletes itself.
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
+    ClearChart(chart);
     auto* right = new QBarSet(QStringLiteral("richtig"));
     auto* wrong = new QBarSet(QStringLiteral("falsch"));
     right->setColor(QColor(0, 128, 0));

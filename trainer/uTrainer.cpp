@@ -7,6 +7,7 @@
 #include "resources/Pictures.h"
 #include "trainer/QuizTexts.h"
 #include "trainer/SettingStore.h"
+#include "trainer/TrainerMenu.h"
 #include "trainer/TrainerSpeech.h"
 #include "trainer/uAbfrageoptionen.h"
 #include "trainer/uChoose2.h"
@@ -32,33 +33,9 @@
 
 TfTrainer* fTrainer = nullptr;
 
+using namespace TrainerMenu;
+
 namespace {
-// Runs a handler through the central error display whenever the signal fires.
-template <class Sender, class Signal, class Handler>
-void OnSignal(Sender* sender, Signal signal, QObject* context, Handler handler) {
-    QObject::connect(sender, signal, context, [handler] { App::Guard(handler); });
-}
-
-QAction* AddItem(QMenu* menu, const char* name, const QString& caption, bool enabled) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setEnabled(enabled);
-    return action;
-}
-
-QAction* AddSeparator(QMenu* menu, const char* name) {
-    QAction* action = menu->addSeparator();
-    action->setObjectName(QString::fromLatin1(name));
-    return action;
-}
-
-QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& caption) {
-    QMenu* menu = bar->addMenu(caption);
-    menu->setObjectName(QString::fromLatin1(name));
-    menu->menuAction()->setObjectName(QString::fromLatin1(name));
-    return menu;
-}
-
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top) {
     auto* label = MakeChild<QLabel>(parent, name, caption);
     label->adjustSize();
@@ -288,16 +265,6 @@ void TfTrainer::Lektionsdateiffnen1Click() {
         return;
     OpenLessonFile(App::EncodePath(OpenDialog1.FileName()));
 }
-
-namespace {
-void ShowDialog(TForm* dialog) {
-    if (!dialog)
-        return;
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
-}
-} // namespace
 
 void TfTrainer::Lektionenauswhlen1Click() {
     EndRunningQuiz();

@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SaveTargets.h"
 #include "trainer/SettingStore.h"
+#include "trainer/TrainerMenu.h"
 #include "trainer/uAbfrageoptionen.h"
 #include "trainer/uIntervalle.h"
 #include "trainer/uLernstand.h"
@@ -14,20 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-namespace {
-QAction* AddKarteiItem(QMenu* menu, const char* name, const QString& caption) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setEnabled(false);
-    return action;
-}
-
-void ShowDialog(TForm* dialog) {
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
-}
-} // namespace
+using namespace TrainerMenu;
 
 TfTrainer::~TfTrainer() {
     if (fAbfrageoptionen == abfrageoptionen.get())
@@ -35,23 +23,20 @@ TfTrainer::~TfTrainer() {
 }
 
 void TfTrainer::BuildKarteiMenu() {
-    Kartei1 = MainMenu1->addMenu(QStringLiteral("&Kartei"));
-    Kartei1->setObjectName(QStringLiteral("Kartei1"));
-    Kartei1->menuAction()->setObjectName(QStringLiteral("Kartei1"));
+    Kartei1 = AddMenu(MainMenu1, "Kartei1", QStringLiteral("&Kartei"));
     FlligeVokabelnabfragen1 =
-        AddKarteiItem(Kartei1, "FlligeVokabelnabfragen1", QStringLiteral("&Fällige Vokabeln abfragen"));
-    Fehlerwiederholen1 = AddKarteiItem(Kartei1, "Fehlerwiederholen1", QStringLiteral("Fehler &wiederholen"));
-    FehleralsLektionspeichern1 = AddKarteiItem(Kartei1, "FehleralsLektionspeichern1",
-                                               QStringLiteral("Fehler als &Lektion speichern..."));
-    Lernstand1 = AddKarteiItem(Kartei1, "Lernstand1", QStringLiteral("Lern&stand..."));
+        AddItem(Kartei1, "FlligeVokabelnabfragen1", QStringLiteral("&Fällige Vokabeln abfragen"), false);
+    Fehlerwiederholen1 = AddItem(Kartei1, "Fehlerwiederholen1", QStringLiteral("Fehler &wiederholen"), false);
+    FehleralsLektionspeichern1 = AddItem(Kartei1, "FehleralsLektionspeichern1",
+                                         QStringLiteral("Fehler als &Lektion speichern..."), false);
+    Lernstand1 = AddItem(Kartei1, "Lernstand1", QStringLiteral("Lern&stand..."), false);
     Lernstandaufzeichnen1 =
-        AddKarteiItem(Kartei1, "Lernstandaufzeichnen1", QStringLiteral("Lernstand &aufzeichnen"));
+        AddItem(Kartei1, "Lernstandaufzeichnen1", QStringLiteral("Lernstand &aufzeichnen"), false);
     Lernstandaufzeichnen1->setCheckable(true);
     Lernstandaufzeichnen1->setChecked(true);
-    Intervalle1 = AddKarteiItem(Kartei1, "Intervalle1", QStringLiteral("&Intervalle..."));
+    Intervalle1 = AddItem(Kartei1, "Intervalle1", QStringLiteral("&Intervalle..."), false);
     // The judging options work without a store too (then for this run only).
-    Abfrageoptionen1 = AddKarteiItem(Kartei1, "Abfrageoptionen1", QStringLiteral("Abfrage&optionen..."));
-    Abfrageoptionen1->setEnabled(true);
+    Abfrageoptionen1 = AddItem(Kartei1, "Abfrageoptionen1", QStringLiteral("Abfrage&optionen..."));
 }
 
 void TfTrainer::ConnectKarteiHandlers() {

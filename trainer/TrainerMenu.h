@@ -1,0 +1,51 @@
+#pragma once
+// Building the trainer window's menus and opening its dialogs, shared by the units that add to the
+// window (the quiz, the learning memory, reading aloud).
+
+#include "platform/Application.h"
+#include "platform/Forms.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QObject>
+#include <QString>
+
+namespace TrainerMenu {
+
+// Runs a handler through the central error display whenever the signal fires.
+template <class Sender, class Signal, class Handler>
+void OnSignal(Sender* sender, Signal signal, QObject* context, Handler handler) {
+    QObject::connect(sender, signal, context, [handler] { App::Guard(handler); });
+}
+
+inline QAction* AddItem(QMenu* menu, const char* name, const QString& caption, bool enabled = true) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setEnabled(enabled);
+    return action;
+}
+
+inline QAction* AddSeparator(QMenu* menu, const char* name) {
+    QAction* action = menu->addSeparator();
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+inline QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& caption) {
+    QMenu* menu = bar->addMenu(caption);
+    menu->setObjectName(QString::fromLatin1(name));
+    menu->menuAction()->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
+// Shows a dialog (when there is one) in front, with the focus.
+inline void ShowDialog(TForm* dialog) {
+    if (!dialog)
+        return;
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+} // namespace TrainerMenu
