@@ -66,25 +66,6 @@ std::optional<std::string> FirstUnencodable(const TVocabulary& lesson, TEncoding
 }
 } // namespace
 
-void TfEditor::CreateExchangeItems() {
-    auto addItem = [this](const char* name, const QString& text, void (TfEditor::*handler)()) {
-        QAction* action = Datei1->addAction(text);
-        action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this,
-                [this, handler] { App::Guard([this, handler] { (this->*handler)(); }); });
-        return action;
-    };
-    N3 = Datei1->addSeparator();
-    N3->setObjectName(QStringLiteral("N3"));
-    AlsUnicodeLektionsdateispeichernunter1 =
-        addItem("AlsUnicodeLektionsdateispeichernunter1",
-                QStringLiteral("&Als Unicode-Lektionsdatei speichern unter..."),
-                &TfEditor::AlsUnicodeLektionsdateispeichernunter1Click);
-    Importieren1 = addItem("Importieren1", QStringLiteral("&Importieren..."), &TfEditor::Importieren1Click);
-    Exportieren1 = addItem("Exportieren1", QStringLiteral("&Exportieren..."), &TfEditor::Exportieren1Click);
-    EnableExchangeItems(false);
-}
-
 void TfEditor::EnableExchangeItems(bool open) {
     // Importing needs no open file: with none it makes a new one.
     AlsUnicodeLektionsdateispeichernunter1->setEnabled(open);

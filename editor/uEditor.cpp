@@ -1,15 +1,15 @@
 #include "editor/uEditor.h"
 
-#include "editor/EditorUndo.h"
 #include "editor/EditorPrint.h"
 #include "editor/EditorSpeech.h"
+#include "editor/EditorUndo.h"
 #include "editor/ListBox.h"
-#include "platform/SaveTargets.h"
 #include "editor/uChoose.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/IniFile.h"
 #include "platform/QtText.h"
+#include "platform/SaveTargets.h"
 #include "resources/Pictures.h"
 
 #include <QCloseEvent>
@@ -145,7 +145,17 @@ void TfEditor::CreateMenu() {
                 &TfEditor::Lektionsdateispeichernunter1Click);
     N2 = addSeparator(Datei1, "N2");
     Beenden1 = addItem(Datei1, "Beenden1", QStringLiteral("&Beenden"), &TfEditor::Beenden1Click);
-    CreateExchangeItems();
+    // Unicode files, import and export (EditorExchange.cpp); importing needs no open file.
+    N3 = addSeparator(Datei1, "N3");
+    AlsUnicodeLektionsdateispeichernunter1 =
+        addItem(Datei1, "AlsUnicodeLektionsdateispeichernunter1",
+                QStringLiteral("&Als Unicode-Lektionsdatei speichern unter..."),
+                &TfEditor::AlsUnicodeLektionsdateispeichernunter1Click);
+    Importieren1 =
+        addItem(Datei1, "Importieren1", QStringLiteral("&Importieren..."), &TfEditor::Importieren1Click);
+    Exportieren1 =
+        addItem(Datei1, "Exportieren1", QStringLiteral("&Exportieren..."), &TfEditor::Exportieren1Click);
+    EnableExchangeItems(false);
 
     Lektionen1 = addMenu("Lektionen1", QStringLiteral("&Lektionen"));
     Neu1 = addItem(Lektionen1, "Neu1", QStringLiteral("Neu..."), &TfEditor::Neu1Click);

@@ -149,8 +149,6 @@ protected:
 private:
     void CreateControls();
     void CreateMenu();
-    // The import, export and Unicode items of the Datei menu (EditorExchange.cpp).
-    void CreateExchangeItems();
     void EnableExchangeItems(bool open);
     // After the open file or its encoding changed: the fields hold only what the file can hold.
     void FileEncodingChanged();
