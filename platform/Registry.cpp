@@ -310,6 +310,14 @@ TRegistry::~TRegistry() {
     CloseKey();
 }
 
+std::string XdgConfigHome() {
+    // The XDG base directory rules ask to ignore a relative path.
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
+        return config;
+    const std::string home = HomeDirectory();
+    return home.empty() ? std::string() : home + "/.config";
+}
+
 std::string PaukomatDataDirectory() {
     const std::string data = XdgDataHome();
     return data.empty() ? std::string() : data + "/paukomat";

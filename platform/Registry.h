@@ -68,8 +68,12 @@ std::string HomeDirectory();
 // is no home directory at all.
 std::string XdgDataHome();
 
-// The program's own data directory below it, XdgDataHome() + "/paukomat" (registry store, learning
-// store, languages of lesson files); "" when there is no home directory.
+// $XDG_CONFIG_HOME when it is an absolute path, else HomeDirectory() + "/.config"; "" without a home
+// directory.
+std::string XdgConfigHome();
+
+// The program's own data directory, XdgDataHome() + "/paukomat" (registry store, learning store,
+// languages of lesson files); "" when there is no home directory.
 std::string PaukomatDataDirectory();
 
 // Creates a directory and its missing parents (new ones with the given mode). Returns false when

@@ -22,11 +22,3 @@ TSettingsPlace ChooseSettingsPlace(const std::string& programDir, const std::str
         return {beside, {}};
     return {configHome + "/paukomat/vokabel.ini", exists && Can(beside, R_OK) ? beside : std::string()};
 }
-
-std::string XdgConfigHome() {
-    // The XDG base directory rules ask to ignore a relative path.
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
-        return config;
-    const std::string home = HomeDirectory();
-    return home.empty() ? std::string() : home + "/.config";
-}

@@ -6,6 +6,8 @@
 // ${XDG_CONFIG_HOME:-~/.config}/paukomat/vokabel.ini, which starts as a copy of a readable file beside
 // the program (the seed), so an administrator's presets still count.
 
+#include "platform/Registry.h"
+
 #include <string>
 
 struct TSettingsPlace {
@@ -17,5 +19,4 @@ struct TSettingsPlace {
 // configuration directory ("" when there is none: then the file stays beside the program).
 TSettingsPlace ChooseSettingsPlace(const std::string& programDir, const std::string& configHome);
 
-// $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config; "" without a home directory.
-std::string XdgConfigHome();
+// XdgConfigHome() is in platform/Registry.h beside the other XDG directories.

@@ -396,12 +396,6 @@ bool DesktopCacheNamesUs() {
 
 } // namespace
 
-std::string XdgConfigHome() {
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
-        return config;
-    return Under(HomeDirectory(), "/.config");
-}
-
 std::string MimePackagePath() {
     return Under(MimeDirectory(), "/packages/paukomat-lektion.xml");
 }

@@ -19,9 +19,6 @@ struct TAssociation {
     std::string editProgram; // full path of the program behind the edit action; "" for none
 };
 
-// $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config; "" without a home directory.
-std::string XdgConfigHome();
-
 std::string MimePackagePath();  // $XDG_DATA_HOME/mime/packages/paukomat-lektion.xml
 std::string DesktopEntryPath(); // $XDG_DATA_HOME/applications/paukomat-lektion.desktop
 std::string MimeAppsListPath(); // $XDG_CONFIG_HOME/mimeapps.list
