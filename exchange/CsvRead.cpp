@@ -2,6 +2,7 @@
 // the RFC 4180 quoting, the separator detection and Anki's header lines are read here by hand, on
 // the file's bytes in one pass (a large file never becomes a QString; only UTF-16 is decoded by Qt).
 
+#include "exchange/CsvTesting.h"
 #include "exchange/Exchange.h"
 #include "exchange/ImportBuilder.h"
 #include "exchange/TextCodec.h"
@@ -16,9 +17,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -39,149 +43,198 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-// One record of fields. Quoted fields may hold separators, doubled quotes and line breaks; a record
-// ends at CR LF, LF or CR outside quotes.
-struct TRecord {
-    // Unquoted fields are views of the text; quoted ones, which the reading changes, of buffers
-    // reused from record to record.
-    std::vector<std::string_view> fields;
-    std::vector<std::string> buffers;
-    std::vector<char> inBuffer;
-    // The field may hold what a lesson file cannot ("^", NUL, a line break): quoted fields always count.
-    std::vector<char> unfit;
-    int line = 0;        // where it starts, 1-based
-    bool quoted = false; // its first field was quoted (so it is no comment line)
+// One field of a record as it stands in the text. Quoted fields may hold separators, doubled quotes
+// and line breaks; a record ends at CR LF, LF or CR outside quotes.
+struct TField {
+    size_t begin = 0, end = 0;         // the text, inside the quotes of a quoted field
+    size_t tailBegin = 0, tailEnd = 0; // what follows a closing quote up to the separator
+    bool quoted = false;
+    bool doubled = false; // a doubled quote inside the quotes
+    bool breaks = false;  // a line break inside the quotes
+    bool unfit = false;   // a byte no lesson-file field holds: "^" or NUL
+    bool HasTail() const { return tailEnd > tailBegin; }
+    // The field is a view of the text as it stands.
+    bool Plain() const { return !doubled && !HasTail(); }
+    bool Empty() const { return end == begin && !HasTail(); }
 };
 
-class TRecordReader {
+// Splits the text into records of fields without copying them.
+class TTokenizer {
 public:
     // lenient: a quote that is never closed takes the rest of the text instead of failing.
-    TRecordReader(std::string_view text, size_t at, int line, char separator, bool lenient = false)
+    TTokenizer(std::string_view text, size_t at, int line, char separator, bool lenient = false)
         : text(text), at(at), line(line), separator(separator), lenient(lenient) {
-        // 2 ends an unquoted field, 1 marks a byte a lesson file cannot hold in one.
-        stops['^'] = stops[0] = 1;
-        stops[static_cast<unsigned char>(separator)] = stops['\r'] = stops['\n'] = 2;
+#if defined(__SSE2__)
+        quoteBytes = _mm_set1_epi8('"');
+        separatorBytes = _mm_set1_epi8(separator);
+#endif
     }
 
-    bool AtEnd() const { return at >= text.size(); }
+    bool AtEnd() const {
+        return at >= text.size();
+    }
+    size_t At() const {
+        return at;
+    }
+    int Line() const {
+        return line;
+    }
+    // Goes on from a record start another reader found.
+    void MoveTo(size_t recordStart, int recordLine) {
+        at = recordStart;
+        line = recordLine;
+    }
 
-    // Reads the next record; throws EExchangeError for a quote that is never closed.
-    void Next(TRecord& record) {
-        record.line = line;
-        record.quoted = at < text.size() && text[at] == '"';
-        size_t count = 0;
+    // Reads the next record into fields (their number is count afterwards); throws EExchangeError for
+    // a quote that is never closed.
+    void Next(std::vector<TField>& fields, size_t& count) {
+        const size_t size = text.size();
+        const char* const data = text.data();
+        count = 0;
         while (true) {
-            if (count == record.fields.size()) {
-                record.fields.emplace_back();
-                record.buffers.emplace_back();
-                record.inBuffer.push_back(false);
-                record.unfit.push_back(false);
-            }
-            const size_t index = count++;
-            record.inBuffer[index] = at < text.size() && text[at] == '"';
-            record.unfit[index] = record.inBuffer[index];
-            std::string& field = record.buffers[index];
-            field.clear();
-            if (record.inBuffer[index]) {
+            if (count == fields.size())
+                fields.emplace_back();
+            TField& field = fields[count++];
+            field = TField();
+            if (at < size && data[at] == '"') {
+                field.quoted = true;
                 const int opened = line;
-                ++at;
+                field.begin = ++at;
                 while (true) {
-                    const size_t quote = text.find('"', at);
-                    if (quote == std::string_view::npos && lenient) {
-                        AppendCounting(field, text.substr(at));
-                        at = text.size();
+                    const size_t stop = NextStop(at, '"', Quotes());
+                    if (stop >= size) {
+                        if (!lenient)
+                            throw EExchangeError(
+                                "Zeile " + std::to_string(opened) +
+                                ": Das Anf\xC3\xBChrungszeichen am Anfang eines Feldes wird nicht "
+                                "geschlossen");
+                        field.end = at = size;
                         break;
                     }
-                    if (quote == std::string_view::npos)
-                        throw EExchangeError(
-                            "Zeile " + std::to_string(opened) +
-                            ": Das Anf\xC3\xBChrungszeichen am Anfang eines Feldes wird nicht "
-                            "geschlossen");
-                    AppendCounting(field, text.substr(at, quote - at));
-                    at = quote + 1;
-                    if (at < text.size() && text[at] == '"') {
-                        field += '"';
-                        ++at;
-                        continue;
+                    const char ch = data[stop];
+                    at = stop + 1;
+                    if (ch == '"') {
+                        if (at < size && data[at] == '"') {
+                            field.doubled = true;
+                            ++at;
+                            continue;
+                        }
+                        field.end = stop;
+                        break;
                     }
-                    break;
+                    if (ch == '\r' || ch == '\n') {
+                        field.breaks = true;
+                        ++line;
+                        if (ch == '\r' && at < size && data[at] == '\n')
+                            ++at;
+                    } else {
+                        field.unfit = true;
+                    }
                 }
+                // What follows the closing quote up to the separator, as it stands.
+                field.tailBegin = at;
+                at = FieldEnd(at, field.unfit);
+                field.tailEnd = at;
+            } else {
+                field.begin = at;
+                at = FieldEnd(at, field.unfit);
+                field.end = at;
             }
-            // Unquoted text, or what follows a closing quote up to the separator, as it stands.
-            bool unfit = false;
-            const size_t end = FieldEnd(at, unfit);
-            record.unfit[index] = record.unfit[index] || unfit;
-            if (record.inBuffer[index])
-                field.append(text.substr(at, end - at));
-            else
-                record.fields[index] = text.substr(at, end - at);
-            at = end;
-            if (at < text.size() && text[at] == separator) {
+            if (at < size && data[at] == separator) {
                 ++at;
                 continue;
             }
             // Record end (or end of text).
-            if (at < text.size()) {
-                if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')
+            if (at < size) {
+                if (data[at] == '\r' && at + 1 < size && data[at + 1] == '\n')
                     ++at;
                 ++at;
                 ++line;
             }
-            record.fields.resize(count);
-            for (size_t i = 0; i < count; ++i)
-                if (record.inBuffer[i])
-                    record.fields[i] = record.buffers[i];
             return;
         }
     }
 
+    // The field's text: a view of the text where it stands there as it reads, else made in buffer
+    // (doubled quotes single, every line end inside the quotes LF, the text after the closing quote
+    // appended).
+    std::string_view Text(const TField& field, std::string& buffer) const {
+        if (field.Plain())
+            return text.substr(field.begin, field.end - field.begin);
+        buffer.clear();
+        for (size_t i = field.begin; i < field.end; ++i) {
+            const char ch = text[i];
+            if (ch == '"') {
+                buffer += '"';
+                ++i; // its double
+            } else if (ch == '\r' || ch == '\n') {
+                buffer += '\n';
+                if (ch == '\r' && i + 1 < field.end && text[i + 1] == '\n')
+                    ++i;
+            } else {
+                buffer += ch;
+            }
+        }
+        buffer.append(text.substr(field.tailBegin, field.tailEnd - field.tailBegin));
+        return buffer;
+    }
+
 private:
-    // Where the unquoted text from at ends (separator, CR, LF or the end), and whether it holds a byte
-    // a lesson file cannot hold in a field. Sixteen bytes at a time where the text goes on that far.
-    size_t FieldEnd(size_t end, bool& unfit) const {
+    // The first byte at or after from that is the given one, CR, LF, "^" or NUL; the text's size when
+    // there is none. Sixteen bytes at a time where the text goes on that far.
+#if defined(__SSE2__)
+    using TBytes = __m128i;
+    const TBytes& Quotes() const {
+        return quoteBytes;
+    }
+    const TBytes& Separators() const {
+        return separatorBytes;
+    }
+#else
+    using TBytes = char;
+    TBytes Quotes() const {
+        return 0;
+    }
+    TBytes Separators() const {
+        return 0;
+    }
+#endif
+    size_t NextStop(size_t from, char stopAlso, [[maybe_unused]] const TBytes& also) const {
         const char* const data = text.data();
         const size_t size = text.size();
 #if defined(__SSE2__)
-        const __m128i sep = _mm_set1_epi8(separator), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'),
-                      caret = _mm_set1_epi8('^'), zero = _mm_setzero_si128();
-        for (; end + 16 <= size; end += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end));
-            const auto stop = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-                _mm_cmpeq_epi8(v, sep), _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)))));
-            const auto bad = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, caret), _mm_cmpeq_epi8(v, zero))));
-            if (stop) {
-                const unsigned first = static_cast<unsigned>(__builtin_ctz(stop));
-                unfit = unfit || (bad & ((1u << first) - 1)) != 0;
-                return end + first;
-            }
-            unfit = unfit || bad != 0;
+        const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), caret = _mm_set1_epi8('^'),
+                      zero = _mm_setzero_si128();
+        for (; from + 16 <= size; from += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+            const __m128i hit =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, also), _mm_cmpeq_epi8(v, cr)),
+                             _mm_or_si128(_mm_cmpeq_epi8(v, lf),
+                                          _mm_or_si128(_mm_cmpeq_epi8(v, caret), _mm_cmpeq_epi8(v, zero))));
+            if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit)))
+                return from + static_cast<unsigned>(__builtin_ctz(mask));
         }
 #endif
-        for (; end < size; ++end) {
-            const unsigned char stop = stops[static_cast<unsigned char>(data[end])];
-            if (stop == 2)
-                break;
-            unfit = unfit || stop == 1;
+        for (; from < size; ++from) {
+            const char ch = data[from];
+            if (ch == stopAlso || ch == '\r' || ch == '\n' || ch == '^' || ch == '\0')
+                return from;
         }
-        return end;
+        return size;
     }
 
-    // Appends quoted text, counting its line ends; inside a field every line end becomes LF.
-    void AppendCounting(std::string& field, std::string_view part) {
-        size_t from = 0;
+    // Where the unquoted text from at ends (separator, CR, LF or the end); notes a "^" or NUL in it.
+    size_t FieldEnd(size_t from, bool& unfit) const {
+        const size_t size = text.size();
         while (true) {
-            const size_t end = FindLineBreak(part, from);
-            if (end == std::string_view::npos) {
-                field.append(part.substr(from));
-                return;
-            }
-            field.append(part.substr(from, end - from));
-            field += '\n';
-            ++line;
-            from = end + 1;
-            if (part[end] == '\r' && from < part.size() && part[from] == '\n')
-                ++from;
+            from = NextStop(from, separator, Separators());
+            if (from >= size)
+                return size;
+            const char ch = text[from];
+            if (ch == separator || (ch != '^' && ch != '\0'))
+                return from;
+            unfit = true;
+            ++from;
         }
     }
 
@@ -190,7 +243,45 @@ private:
     int line;
     char separator;
     bool lenient;
-    unsigned char stops[256] = {};
+#if defined(__SSE2__)
+    __m128i quoteBytes, separatorBytes;
+#endif
+};
+
+// One record with the texts of its fields, for the few records read for their meaning (header rows,
+// column names, the separator guess).
+struct TRecord {
+    // Fields that had to be made (doubled quotes, text after the closing quote) are views of buffers
+    // the record owns, so they live as long as it.
+    std::vector<std::string_view> fields;
+    std::vector<std::string> buffers;
+    int line = 0;        // where it starts, 1-based
+    bool quoted = false; // its first field was quoted (so it is no comment line)
+};
+
+class TRecordReader {
+public:
+    TRecordReader(std::string_view text, size_t at, int line, char separator, bool lenient = false)
+        : text(text), tokens(text, at, line, separator, lenient) {}
+
+    bool AtEnd() const { return tokens.AtEnd(); }
+
+    void Next(TRecord& record) {
+        record.line = tokens.Line();
+        record.quoted = !tokens.AtEnd() && text[tokens.At()] == '"';
+        size_t count = 0;
+        tokens.Next(fields, count);
+        if (record.buffers.size() < count)
+            record.buffers.resize(count);
+        record.fields.resize(count);
+        for (size_t i = 0; i < count; ++i)
+            record.fields[i] = tokens.Text(fields[i], record.buffers[i]);
+    }
+
+private:
+    std::string_view text;
+    TTokenizer tokens;
+    std::vector<TField> fields;
 };
 
 std::string Utf16ToUtf8(std::string_view bytes) {
@@ -456,10 +547,6 @@ std::string PlainText(std::string_view html) {
     return out;
 }
 
-std::string_view FieldAt(const std::vector<std::string_view>& fields, int index) {
-    return index >= 0 && static_cast<size_t>(index) < fields.size() ? fields[index] : std::string_view();
-}
-
 // Anki names a deck below another "Ober::Unter".
 std::string DeckName(std::string name) {
     for (size_t at = name.find("::"); at != std::string::npos; at = name.find("::", at + 3))
@@ -467,93 +554,648 @@ std::string DeckName(std::string name) {
     return name;
 }
 
-// The lessons read, written as the text of a Unicode lesson file: the collection is then made from it
-// as from a file that is opened, without a million entries built one by one. Entries of a lesson
-// that the file has in several places are gathered under the lesson's first place.
-class TLessonFileText {
+// Below this many bytes of records a file is read in one part.
+size_t splitBytes = size_t(4) << 20;
+std::atomic<size_t> readsInTwoParts{0};
+
+// Copies bytes to p (an empty view may have no data at all); returns the end of the copy.
+char* Append(char* p, std::string_view bytes) {
+    if (!bytes.empty())
+        std::memcpy(p, bytes.data(), bytes.size());
+    return p + bytes.size();
+}
+
+// The entries one reading of records found, as entry lines one after another, each with its lesson;
+// joined with those of other parts into the text of a Unicode lesson file by MakeText.
+class TPartText {
 public:
-    TLessonFileText(const std::string& defaultLesson, size_t expected) : defaultLesson(defaultLesson) {
-        text.reserve(expected + expected / 8 + 64);
-        AdviseHugePages(text.data(), text.capacity());
-        text.append(kBom);
+    explicit TPartText(const std::string& defaultLesson) : defaultLesson(defaultLesson) {}
+    TPartText(const TPartText&) = delete;
+    TPartText& operator=(const TPartText&) = delete;
+    ~TPartText() { std::free(data); }
+
+    void Reserve(size_t bytes, size_t lines) {
+        Grow(bytes);
+        AdviseHugePages(data, capacity);
+        lineBegins.reserve(lines);
     }
 
-    // Entries go into the lesson of this name from now on; made at the end when it is new. An empty
-    // name is the default lesson.
+    // Entries go into the lesson of this name from now on. An empty name is the default lesson.
     void Lesson(std::string_view name) {
         const std::string_view key = name.empty() ? std::string_view(defaultLesson) : name;
         // Entries of one lesson mostly follow each other.
-        if (current != kNone && lessons[current].name == key)
+        if (current != kNone && names[current] == key)
             return;
         EndRun();
         const auto found = byName.find(std::string(key));
         if (found != byName.end()) {
             current = found->second;
-            scattered = true;
         } else {
-            current = lessons.size();
+            current = names.size();
             byName.emplace(key, current);
-            if (!lessons.empty())
-                text += "\r\n";
-            lessons.push_back({std::string(key), {}});
-            text += key;
-            text += "\r\n";
+            names.emplace_back(key);
         }
-        runStart = text.size();
+        runStart = lineBegins.size();
     }
 
     // meanings: each followed by its caret.
     void Entry(std::string_view word, std::string_view meanings, std::string_view remark) {
-        text.append(word);
-        text += '^';
-        text.append(meanings);
-        text.append(remark);
-        text += "\r\n";
-        ++entries;
+        const size_t length = word.size() + 1 + meanings.size() + remark.size() + 2;
+        if (used + length > capacity)
+            Grow(std::max(capacity * 2, used + length));
+        lineBegins.push_back(used);
+        char* p = Append(data + used, word);
+        *p++ = '^';
+        p = Append(Append(p, meanings), remark);
+        *p++ = '\r';
+        *p++ = '\n';
+        used += length;
+        longest = std::max(longest, length);
     }
 
-    bool Empty() const { return lessons.empty(); }
-    size_t Entries() const { return entries; }
-
-    std::string Finish() {
-        EndRun();
-        if (!scattered)
-            return std::move(text);
-        std::string gathered;
-        gathered.reserve(text.size());
-        gathered.append(kBom);
-        for (size_t i = 0; i < lessons.size(); ++i) {
-            if (i > 0)
-                gathered += "\r\n";
-            gathered += lessons[i].name;
-            gathered += "\r\n";
-            for (const auto& [begin, end] : lessons[i].runs)
-                gathered.append(text, begin, end - begin);
-        }
-        return gathered;
+    // Memory for an entry line of at most room bytes, written from the pointer returned; AddLine ends it.
+    char* Room(size_t room) {
+        if (used + room > capacity)
+            Grow(std::max(capacity * 2, used + room));
+        return data + used;
     }
+    void AddLine(const char* end) {
+        lineBegins.push_back(used);
+        const auto now = static_cast<size_t>(end - data);
+        longest = std::max(longest, now - used);
+        used = now;
+    }
+    // The length of the longest entry line with its line end.
+    size_t Longest() const { return longest; }
+
+    size_t Entries() const { return lineBegins.size(); }
+
+    void Finish() { EndRun(); }
+
+    struct TRun {
+        size_t lesson;    // index into names
+        size_t firstLine; // index into lineBegins
+        size_t lines;
+    };
+    const char* Data() const { return data; }
+    size_t Used() const { return used; }
+    // Where entry line i begins; line i ends two bytes (CR LF) before line i + 1 begins.
+    size_t LineBegin(size_t i) const { return i < lineBegins.size() ? lineBegins[i] : used; }
+    const std::vector<std::string>& Names() const { return names; }
+    const std::vector<TRun>& Runs() const { return runs; }
 
 private:
     static constexpr size_t kNone = static_cast<size_t>(-1);
 
     void EndRun() {
-        if (current != kNone && text.size() > runStart)
-            lessons[current].runs.emplace_back(runStart, text.size());
+        // A lesson named without entries still makes a run, so that it is made where it was named.
+        if (current != kNone &&
+            (lineBegins.size() > runStart || runs.empty() || runs.back().lesson != current))
+            runs.push_back({current, runStart, lineBegins.size() - runStart});
+        current = kNone;
+    }
+    void Grow(size_t wanted) {
+        char* const grown = static_cast<char*>(std::realloc(data, wanted));
+        if (!grown)
+            throw std::bad_alloc();
+        data = grown;
+        capacity = wanted;
     }
 
-    struct TLesson {
-        std::string name;
-        std::vector<std::pair<size_t, size_t>> runs; // its entry lines in text
-    };
     const std::string& defaultLesson;
-    std::string text;
-    std::vector<TLesson> lessons;
+    char* data = nullptr;
+    size_t used = 0;
+    size_t capacity = 0;
+    std::vector<size_t> lineBegins;
+    std::vector<std::string> names;
     std::unordered_map<std::string, size_t> byName;
+    std::vector<TRun> runs;
     size_t current = kNone;
     size_t runStart = 0;
-    size_t entries = 0;
-    bool scattered = false;
+    size_t longest = 0;
 };
+
+// The parts' entries as the text of a Unicode lesson file with what a scan of it finds: the lessons in
+// the order they were first named, the entries of each in the order they came, gathered from all
+// places and parts.
+LessonText::TMadeText MakeText(const std::vector<const TPartText*>& parts) {
+    struct TPiece {
+        const TPartText* part;
+        const TPartText::TRun* run;
+    };
+    struct TLesson {
+        const std::string* name;
+        std::vector<TPiece> pieces;
+        size_t at = 0;        // where its name line begins in the text
+        size_t firstLine = 0; // its first entry line in the table
+    };
+    std::vector<TLesson> lessons;
+    std::unordered_map<std::string_view, size_t> byName;
+    for (const TPartText* part : parts) {
+        for (const auto& run : part->Runs()) {
+            const std::string& name = part->Names()[run.lesson];
+            auto [found, made] = byName.emplace(name, lessons.size());
+            if (made)
+                lessons.push_back({&name, {}});
+            lessons[found->second].pieces.push_back({part, &run});
+        }
+    }
+    // Where each lesson goes, so that the lessons can be written side by side.
+    size_t size = kBom.size();
+    size_t lines = 0;
+    for (size_t i = 0; i < lessons.size(); ++i) {
+        TLesson& lesson = lessons[i];
+        lesson.at = size + (i > 0 ? 2 : 0);
+        lesson.firstLine = lines;
+        size = lesson.at + lesson.name->size() + 2;
+        for (const auto& [part, run] : lesson.pieces) {
+            size += part->LineBegin(run->firstLine + run->lines) - part->LineBegin(run->firstLine);
+            lines += run->lines;
+        }
+    }
+    LessonText::TMadeText made;
+    made.text = LessonText::TTextBlock::Allocate(size);
+    made.scan.encoding = TEncoding::Utf8;
+    made.scan.verbatim = true;
+    made.scan.lessons.resize(lessons.size());
+    const bool shortLines = std::all_of(parts.begin(), parts.end(), [](const TPartText* part) {
+        return part->Longest() < LessonText::TLineTable::kLongLine;
+    });
+    if (shortLines)
+        made.scan.lines.Resize(lines);
+    else
+        made.scan.lines.Reserve(lines);
+    char* const out = made.text->MutableData();
+    Append(out, kBom);
+    // Lessons [first, last): their lines, and the entries of the line table that are theirs.
+    const auto write = [&](size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i) {
+            const TLesson& lesson = lessons[i];
+            char* p = out + lesson.at;
+            if (i > 0) {
+                p[-2] = '\r';
+                p[-1] = '\n';
+            }
+            p = Append(p, *lesson.name);
+            *p++ = '\r';
+            *p++ = '\n';
+            LessonText::TScannedLesson& scanned = made.scan.lessons[i];
+            scanned.name = *lesson.name;
+            scanned.firstLine = lesson.firstLine;
+            size_t index = lesson.firstLine;
+            for (const auto& [part, run] : lesson.pieces) {
+                const size_t from = part->LineBegin(run->firstLine);
+                const size_t to = part->LineBegin(run->firstLine + run->lines);
+                const auto at = static_cast<size_t>(p - out);
+                if (run->lines > 0 && scanned.lineCount == 0)
+                    scanned.begin = at;
+                // Every entry line written here is one a save writes the same (a caret after the
+                // word, no empty meaning, no CR or LF in it).
+                for (size_t line = run->firstLine; line < run->firstLine + run->lines; ++line, ++index) {
+                    const size_t begin = part->LineBegin(line);
+                    const size_t length = part->LineBegin(line + 1) - begin - 2;
+                    if (shortLines)
+                        made.scan.lines.Set(index, at + (begin - from), length, true);
+                    else
+                        made.scan.lines.Add(at + (begin - from), length, true);
+                }
+                p = Append(p, std::string_view(part->Data() + from, to - from));
+                scanned.lineCount += run->lines;
+            }
+            if (scanned.lineCount > 0)
+                scanned.end = static_cast<size_t>(p - out);
+        }
+    };
+    // Two halves by size on two threads where the text is large and the table can be filled so.
+    size_t half = lessons.size();
+    if (shortLines && size >= splitBytes && lessons.size() > 1)
+        for (half = 1; half + 1 < lessons.size() && lessons[half].at < size / 2;)
+            ++half;
+    std::thread other;
+    std::exception_ptr otherFailure;
+    if (half < lessons.size()) {
+        try {
+            other = std::thread([&] {
+                try {
+                    write(half, lessons.size());
+                } catch (...) {
+                    otherFailure = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            half = lessons.size();
+        }
+    }
+    std::exception_ptr failure;
+    try {
+        write(0, half);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (other.joinable())
+        other.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    if (otherFailure)
+        std::rethrow_exception(otherFailure);
+    return made;
+}
+
+// The common records, read straight into entry lines: word, meanings, remark and lesson in the first
+// columns, none of them quoted but the meanings (without doubled quotes), no byte a lesson-file field
+// cannot hold, the lesson that of the record before. Such a record is most of what this program and
+// spreadsheets write, and is read here without being split into fields first.
+class TFastRecords {
+public:
+    TFastRecords(std::string_view text, char separator) : text(text), separator(separator) {
+#if defined(__SSE2__)
+        separators = _mm_set1_epi8(separator);
+        quotes = _mm_set1_epi8('"');
+        cr = _mm_set1_epi8('\r');
+        lf = _mm_set1_epi8('\n');
+        caret = _mm_set1_epi8('^');
+#endif
+    }
+
+    // The lesson field (as it stands) that leads to the lesson entries now go into; none when unknown.
+    void SetLesson(std::optional<std::string_view> field) {
+        known = field.has_value();
+        if (field)
+            lesson.assign(*field);
+    }
+
+    // Reads the record at at into an entry line of out and moves at and line past it; false, having
+    // changed nothing, when the record is not of the common kind.
+    bool Read(size_t& at, int& line, TPartText& out) const {
+        if (!known)
+            return false;
+        const char* p = text.data() + at;
+        const char* const end = text.data() + text.size();
+        const char* const limit = end - p > kLimit ? p + kLimit : end;
+        char* const start = out.Room(kLimit + 64);
+        char* o = start;
+        int breaks = 0;
+        // The word; one beginning with "#" would make a comment line.
+        if (p < limit && (*p == '"' || *p == '#'))
+            return false;
+        p = CopyUntil(p, limit, o, Separators(), separator);
+        if (p >= limit || *p != separator)
+            return false;
+        ++p;
+        const bool noWord = o == start;
+        *o++ = '^';
+        char* const meanings = o;
+        if (p < limit && *p == '"') {
+            // One meaning a line; empty lines are none.
+            ++p;
+            char* piece = o;
+            while (true) {
+                p = CopyUntil(p, limit, o, Quotes(), '"');
+                if (p >= limit)
+                    return false;
+                if (*p == '"') {
+                    if (p + 1 < end && p[1] == '"')
+                        return false;
+                    ++p;
+                    if (o > piece)
+                        *o++ = '^';
+                    break;
+                }
+                if (*p != '\r' && *p != '\n')
+                    return false;
+                if (o > piece)
+                    *o++ = '^';
+                piece = o;
+                ++breaks;
+                p += *p == '\r' && p + 1 < end && p[1] == '\n' ? 2 : 1;
+            }
+        } else {
+            p = CopyUntil(p, limit, o, Separators(), separator);
+            if (p < limit && (*p == '^' || *p == '\0'))
+                return false;
+            if (o > meanings)
+                *o++ = '^';
+        }
+        // No entry: the general reading says why.
+        if (noWord && o == meanings)
+            return false;
+        std::string_view lessonField;
+        if (p < limit && *p == separator) {
+            ++p;
+            if (p < limit && *p == '"')
+                return false;
+            p = CopyUntil(p, limit, o, Separators(), separator);
+            if (p < limit && *p == separator) {
+                ++p;
+                const char* const lessonStart = p;
+                char* scratch = o; // the lesson is not part of the line: written and left behind
+                if (p < limit && *p == '"')
+                    return false;
+                p = CopyUntil(p, limit, scratch, Separators(), separator);
+                lessonField = std::string_view(lessonStart, static_cast<size_t>(p - lessonStart));
+            }
+        }
+        if (p >= limit ? limit != end : (*p != '\r' && *p != '\n'))
+            return false;
+        if (lessonField != lesson)
+            return false;
+        if (p < end) {
+            p += *p == '\r' && p + 1 < end && p[1] == '\n' ? 2 : 1;
+            ++breaks;
+        }
+        *o++ = '\r';
+        *o++ = '\n';
+        out.AddLine(o);
+        at = static_cast<size_t>(p - text.data());
+        line += breaks;
+        return true;
+    }
+
+private:
+    // Longer records go the general way.
+    static constexpr ptrdiff_t kLimit = 4096;
+
+#if defined(__SSE2__)
+    using TBytes = __m128i;
+    const TBytes& Separators() const {
+        return separators;
+    }
+    const TBytes& Quotes() const {
+        return quotes;
+    }
+#else
+    using TBytes = char;
+    TBytes Separators() const {
+        return 0;
+    }
+    TBytes Quotes() const {
+        return 0;
+    }
+#endif
+
+    // Copies bytes from p to o up to the first that is stop, CR, LF, "^" or NUL, or up to limit;
+    // returns where it stopped. Sixteen bytes at a time, written whole: o has room beyond the copy.
+    const char* CopyUntil(const char* p, const char* limit, char*& o, [[maybe_unused]] const TBytes& stops,
+                          char stop) const {
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        for (; limit - p >= 16; p += 16, o += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+            const __m128i hit =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, stops), _mm_cmpeq_epi8(v, cr)),
+                             _mm_or_si128(_mm_cmpeq_epi8(v, lf),
+                                          _mm_or_si128(_mm_cmpeq_epi8(v, caret), _mm_cmpeq_epi8(v, zero))));
+            if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit))) {
+                const unsigned k = static_cast<unsigned>(__builtin_ctz(mask));
+                o += k;
+                return p + k;
+            }
+        }
+#endif
+        for (; p < limit; ++p) {
+            const char ch = *p;
+            if (ch == stop || ch == '\r' || ch == '\n' || ch == '^' || ch == '\0')
+                return p;
+            *o++ = ch;
+        }
+        return p;
+    }
+
+    std::string_view text;
+    char separator;
+    bool known = false;
+    std::string lesson;
+#if defined(__SSE2__)
+    __m128i separators, quotes, cr, lf, caret;
+#endif
+};
+
+// What the records of a text mean, read from one record start to the end or to where another
+// reading takes over.
+struct TReading {
+    std::string_view text;
+    const TLayout& layout;
+    char separator;
+    TColumns columns;
+    bool headerPossible; // the first record that is neither empty nor a comment may be a header row
+};
+
+// Reads the records from at (a record start, on line) into out. When stopAt is given, stops at the
+// first record that begins at or beyond the offset it holds once set: returns true when that record
+// begins exactly there (the rest is another reading's), false when the reading had to go on to the end.
+bool ReadRecords(const TReading& reading, size_t at, int line, TImportBuilder& builder, TPartText& out,
+                 const std::atomic<size_t>* stopAt) {
+    const TLayout& layout = reading.layout;
+    TTokenizer tokens(reading.text, at, line, reading.separator);
+    std::vector<TField> fields;
+    size_t count = 0;
+    bool first = reading.headerPossible;
+    TColumns columns = reading.columns;
+    // Buffers reused from record to record: a large file makes no garbage per field.
+    std::string raw[4], html[4], fitted[4], meanings;
+    std::vector<std::string> header;
+    TFastRecords fast(reading.text, reading.separator);
+    // The common records are read the short way where the columns are the first four.
+    const auto fastColumns = [&] {
+        return !layout.html && layout.deckColumn < 0 && columns.word == 0 && columns.meanings == 1 &&
+               columns.remark == 2 && columns.lesson == 3;
+    };
+    bool fastPossible = fastColumns();
+    const auto fieldAt = [&](int column) -> const TField* {
+        return column >= 0 && static_cast<size_t>(column) < count ? &fields[static_cast<size_t>(column)]
+                                                                  : nullptr;
+    };
+    while (!tokens.AtEnd()) {
+        if (stopAt) {
+            const size_t stop = stopAt->load(std::memory_order_acquire);
+            if (tokens.At() >= stop) {
+                if (tokens.At() == stop && !first)
+                    return true;
+                stopAt = nullptr; // the other reading began inside a record: this one goes on
+            }
+        }
+        if (fastPossible && !first) {
+            size_t next = tokens.At();
+            int nextLine = tokens.Line();
+            if (fast.Read(next, nextLine, out)) {
+                tokens.MoveTo(next, nextLine);
+                continue;
+            }
+        }
+        const int recordLine = tokens.Line();
+        const bool quoted = reading.text[tokens.At()] == '"';
+        tokens.Next(fields, count);
+        if (std::all_of(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(count),
+                        [](const TField& f) { return f.Empty(); }))
+            continue;
+        if (!quoted && !fields[0].Empty() && reading.text[fields[0].begin] == '#') {
+            builder.Skip(recordLine, "Kommentarzeile");
+            continue;
+        }
+        if (first) {
+            first = false;
+            if (header.size() < count)
+                header.resize(count);
+            std::vector<std::string_view> names(count);
+            for (size_t i = 0; i < count; ++i)
+                names[i] = tokens.Text(fields[i], header[i]);
+            if (IsHeaderRow(names)) {
+                columns = Arrange(layout, names);
+                fastPossible = fastColumns();
+                continue;
+            }
+        }
+        // The field's text as read (HTML made plain where the file says so), or nothing when the
+        // record has no such column.
+        const auto read = [&](int column, int slot) -> std::string_view {
+            const TField* field = fieldAt(column);
+            if (!field)
+                return {};
+            const std::string_view text = tokens.Text(*field, raw[slot]);
+            if (!layout.html)
+                return text;
+            html[slot] = PlainText(text);
+            return html[slot];
+        };
+        // A field holding nothing a lesson file cannot is taken as it is, without a second look.
+        const auto fits = [&](int column) {
+            const TField* field = fieldAt(column);
+            return !layout.html && (!field || (!field->unfit && !field->breaks));
+        };
+        const auto take = [&](int column, int slot, bool caretAllowed = false) -> std::string_view {
+            const std::string_view text = read(column, slot);
+            if (fits(column))
+                return text;
+            builder.FieldInto(text, fitted[slot], caretAllowed);
+            return fitted[slot];
+        };
+        const std::string_view word = take(columns.word, 0);
+        const std::string_view remark = take(columns.remark, 2);
+        std::string_view lessonName = take(columns.lesson, 3, true);
+        if (layout.deckColumn >= 0 && lessonName.find("::") != std::string_view::npos) {
+            fitted[3] = DeckName(std::string(lessonName));
+            lessonName = fitted[3];
+        }
+        // The meanings as they stand in the entry line, each followed by its caret.
+        meanings.clear();
+        const std::string_view all = read(columns.meanings, 1);
+        const TField* const meaningsField = fieldAt(columns.meanings);
+        // Pieces of a field without "^" or NUL need no second look.
+        const bool clean = !layout.html && (!meaningsField || !meaningsField->unfit);
+        if (clean && !(meaningsField && meaningsField->breaks)) {
+            if (!all.empty()) {
+                meanings.append(all);
+                meanings += '^';
+            }
+        } else {
+            for (size_t from = 0; from <= all.size();) {
+                size_t to = FindLineBreak(all, from);
+                if (to == std::string_view::npos)
+                    to = all.size();
+                std::string_view piece = all.substr(from, to - from);
+                if (layout.html) {
+                    while (!piece.empty() && (piece.front() == ' ' || piece.front() == '\t'))
+                        piece.remove_prefix(1);
+                    while (!piece.empty() && (piece.back() == ' ' || piece.back() == '\t'))
+                        piece.remove_suffix(1);
+                }
+                const size_t before = meanings.size();
+                if (clean)
+                    meanings.append(piece);
+                else
+                    builder.FieldAppend(piece, meanings);
+                if (meanings.size() > before)
+                    meanings += '^';
+                if (to < all.size() && all[to] == '\r' && to + 1 < all.size() && all[to + 1] == '\n')
+                    ++to;
+                from = to + 1;
+            }
+        }
+        // The lesson field as it stands, where the next records can be compared with it.
+        const auto lessonField = [&]() -> std::optional<std::string_view> {
+            const TField* field = fieldAt(columns.lesson);
+            if (!field)
+                return std::string_view();
+            if (field->quoted || field->unfit)
+                return std::nullopt;
+            return reading.text.substr(field->begin, field->end - field->begin);
+        };
+        if (word.empty() && meanings.empty()) {
+            // A record naming only its lesson carries a lesson without entries.
+            if (remark.empty() && !lessonName.empty()) {
+                out.Lesson(lessonName);
+                fast.SetLesson(lessonField());
+            } else {
+                builder.Skip(recordLine, remark.empty() ? "weder Vokabel noch Bedeutung"
+                                                        : "nur eine Bemerkung, weder Vokabel noch Bedeutung");
+            }
+            builder.EndEntry(recordLine);
+            continue;
+        }
+        out.Lesson(lessonName);
+        fast.SetLesson(lessonField());
+        out.Entry(word, meanings, remark);
+        builder.EndEntry(recordLine);
+    }
+    return false;
+}
+
+// Where a second reading may begin: the first record start after the middle of [begin, end), by the
+// quotes before it (a text quoted as RFC 4180 has it has an even number of them before every record
+// start); the line there; npos when there is none. The reading before it checks the guess.
+size_t SecondStart(std::string_view text, size_t begin, int line, int& lineThere) {
+    const char* const data = text.data();
+    const size_t size = text.size();
+    const size_t middle = begin + (size - begin) / 2;
+    // A CR ends a line unless an LF follows it.
+    const auto lineEnd = [&](size_t i) {
+        return data[i] == '\n' || (data[i] == '\r' && (i + 1 >= size || data[i + 1] != '\n'));
+    };
+    size_t quotes = 0, breaks = 0;
+    size_t i = begin;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; i + 17 <= middle; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
+        const __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(v, cr));
+        quotes += static_cast<size_t>(
+            __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)))));
+        breaks += static_cast<size_t>(__builtin_popcount(
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), loneCr)))));
+    }
+#endif
+    for (; i < middle; ++i) {
+        quotes += data[i] == '"';
+        breaks += lineEnd(i);
+    }
+    bool inQuotes = quotes % 2 == 1;
+    for (; i < size; ++i) {
+        if (data[i] == '"') {
+            inQuotes = !inQuotes;
+        } else if (lineEnd(i)) {
+            ++breaks;
+            if (!inQuotes) {
+                lineThere = line + static_cast<int>(breaks);
+                return i + 1 < size ? i + 1 : std::string_view::npos;
+            }
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Adds what a later part reported after what an earlier one did.
+void AddReport(TImportReport& into, const TImportReport& later) {
+    into.skippedLines += later.skippedLines;
+    for (const auto& line : later.skipped)
+        if (static_cast<int>(into.skipped.size()) < kReportedSkips)
+            into.skipped.push_back(line);
+    into.changedEntries += later.changedEntries;
+    for (const auto& line : later.changed)
+        if (static_cast<int>(into.changed.size()) < kReportedSkips)
+            into.changed.push_back(line);
+}
 
 } // namespace
 
@@ -607,112 +1249,102 @@ std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& def
         TRecordReader reader(layout.columnNames[0], 0, 0, separator, true);
         reader.Next(namesRecord);
     }
-    const std::vector<std::string_view>& names = namesRecord.fields;
+    const TReading reading{text, layout, separator, Arrange(layout, namesRecord.fields), true};
+    // The columns after a header row, for a second part that begins after it.
+    const auto columnsAfterHeader = [&]() -> std::optional<TColumns> {
+        try {
+            TRecordReader reader(text, start, line, separator);
+            TRecord record;
+            while (!reader.AtEnd()) {
+                reader.Next(record);
+                const bool empty = std::all_of(record.fields.begin(), record.fields.end(),
+                                               [](std::string_view f) { return f.empty(); });
+                if (empty || (!record.quoted && !record.fields[0].empty() && record.fields[0][0] == '#'))
+                    continue;
+                return IsHeaderRow(record.fields) ? Arrange(layout, record.fields) : reading.columns;
+            }
+        } catch (const EExchangeError&) {
+            // The reading in order reports it.
+        }
+        return std::nullopt;
+    };
 
-    TRecordReader reader(text, start, line, separator);
-    TRecord record;
-    bool first = true;
-    TColumns columns = Arrange(layout, names);
-    // Buffers reused from record to record: a large file makes no garbage per field.
-    std::string html[4];
-    std::string wordBuffer, meanings, remarkBuffer, lessonBuffer;
-    TLessonFileText out(builder.DefaultLesson(), text.size());
-    while (!reader.AtEnd()) {
-        reader.Next(record);
-        if (IsEmpty(record))
-            continue;
-        if (IsComment(record)) {
-            builder.Skip(record.line, "Kommentarzeile");
-            continue;
-        }
-        if (first) {
-            first = false;
-            if (IsHeaderRow(record.fields)) {
-                columns = Arrange(layout, record.fields);
-                continue;
-            }
-        }
-        auto text = [&](int column, int slot) -> std::string_view {
-            const std::string_view field = FieldAt(record.fields, column);
-            if (!layout.html)
-                return field;
-            html[slot] = PlainText(field);
-            return html[slot];
-        };
-        // Fields that hold nothing a lesson file cannot are taken as they are, without a second look.
-        const auto fit = [&](int column) {
-            return !layout.html && (column < 0 || static_cast<size_t>(column) >= record.fields.size() ||
-                                    !record.unfit[static_cast<size_t>(column)]);
-        };
-        // A fitting field is taken as a view of the text; others are made fit in a buffer.
-        const auto field = [&](int column, int slot, std::string& buffer,
-                               bool caretAllowed = false) -> std::string_view {
-            if (fit(column))
-                return FieldAt(record.fields, column);
-            builder.FieldInto(text(column, slot), buffer, caretAllowed);
-            return buffer;
-        };
-        const std::string_view word = field(columns.word, 0, wordBuffer);
-        const std::string_view remark = field(columns.remark, 2, remarkBuffer);
-        std::string_view lessonName = field(columns.lesson, 3, lessonBuffer, true);
-        if (layout.deckColumn >= 0) {
-            lessonBuffer = DeckName(std::string(lessonName));
-            lessonName = lessonBuffer;
-        }
-        // The meanings as they stand in the entry line, each followed by its caret.
-        meanings.clear();
-        if (fit(columns.meanings)) {
-            const std::string_view single = FieldAt(record.fields, columns.meanings);
-            if (!single.empty()) {
-                meanings.append(single);
-                meanings += '^';
-            }
-        } else {
-            const std::string_view all = text(columns.meanings, 1);
-            for (size_t from = 0; from <= all.size();) {
-                size_t to = FindLineBreak(all, from);
-                if (to == std::string_view::npos)
-                    to = all.size();
-                std::string_view piece = all.substr(from, to - from);
-                if (layout.html) {
-                    while (!piece.empty() && (piece.front() == ' ' || piece.front() == '\t'))
-                        piece.remove_prefix(1);
-                    while (!piece.empty() && (piece.back() == ' ' || piece.back() == '\t'))
-                        piece.remove_suffix(1);
+    // A large text is read in two parts side by side; the first checks where the second began, and
+    // reads on itself when the guess was wrong.
+    TPartText first(builder.DefaultLesson()), second(builder.DefaultLesson());
+    first.Reserve(text.size() - start + 64, (text.size() - start) / 24 + 16);
+    TImportReport secondReport;
+    TImportBuilder secondBuilder(secondReport, defaultLesson);
+    std::exception_ptr secondFailure;
+    std::atomic<size_t> secondStart{std::string_view::npos};
+    std::thread helper;
+    std::optional<TColumns> laterColumns;
+    if (text.size() - start >= splitBytes && std::thread::hardware_concurrency() > 1)
+        laterColumns = columnsAfterHeader();
+    if (laterColumns) {
+        try {
+            helper = std::thread([&] {
+                try {
+                    int lineThere = 0;
+                    const size_t at = SecondStart(text, start, line, lineThere);
+                    if (at == std::string_view::npos)
+                        return;
+                    second.Reserve((text.size() - at) + 64, (text.size() - at) / 24 + 16);
+                    secondStart.store(at, std::memory_order_release);
+                    TReading rest = reading;
+                    rest.headerPossible = false;
+                    rest.columns = *laterColumns;
+                    ReadRecords(rest, at, lineThere, secondBuilder, second, nullptr);
+                } catch (...) {
+                    secondFailure = std::current_exception();
                 }
-                const size_t before = meanings.size();
-                builder.FieldAppend(piece, meanings);
-                if (meanings.size() > before)
-                    meanings += '^';
-                if (to < all.size() && all[to] == '\r' && to + 1 < all.size() && all[to + 1] == '\n')
-                    ++to;
-                from = to + 1;
-            }
+            });
+        } catch (const std::system_error&) {
+            // No second thread: all in this one.
         }
-        if (word.empty() && meanings.empty()) {
-            // A record naming only its lesson carries a lesson without entries.
-            if (remark.empty() && !lessonName.empty())
-                out.Lesson(lessonName);
-            else
-                builder.Skip(record.line, remark.empty()
-                                              ? "weder Vokabel noch Bedeutung"
-                                              : "nur eine Bemerkung, weder Vokabel noch Bedeutung");
-            builder.EndEntry(record.line);
-            continue;
-        }
-        out.Lesson(lessonName);
-        out.Entry(word, meanings, remark);
-        builder.EndEntry(record.line);
     }
-    if (out.Empty())
+    bool split = false;
+    std::exception_ptr firstFailure;
+    try {
+        split = ReadRecords(reading, start, line, builder, first, helper.joinable() ? &secondStart : nullptr);
+    } catch (...) {
+        firstFailure = std::current_exception();
+    }
+    if (helper.joinable())
+        helper.join();
+    if (firstFailure)
+        std::rethrow_exception(firstFailure);
+    if (split) {
+        AddReport(report, secondReport);
+        ++readsInTwoParts;
+    }
+    if (split && secondFailure)
+        std::rethrow_exception(secondFailure);
+    first.Finish();
+    second.Finish();
+    std::vector<const TPartText*> parts{&first};
+    size_t entries = first.Entries();
+    if (split) {
+        parts.push_back(&second);
+        entries += second.Entries();
+    }
+    if (std::all_of(parts.begin(), parts.end(), [](const TPartText* part) { return part->Runs().empty(); }))
         throw EExchangeError("Die Datei enth\xC3\xA4lt keine Vokabeln");
     // The entries are built when first asked, as for a lesson file that is opened; the text begins
     // with the byte order mark, so the collection is a Unicode one.
     auto lessons = std::make_unique<TLessons>();
-    lessons->LoadFromText(out.Finish());
+    lessons->LoadFromMade(MakeText(parts));
     for (const auto& lesson : lessons->GetLessons())
         lesson->SetEncoding(TEncoding::Utf8);
     report.lessons = static_cast<int>(lessons->GetLessons().size());
-    report.entries = static_cast<int>(out.Entries());
+    report.entries = static_cast<int>(entries);
     return lessons;
+}
+
+void Exchange::SetCsvSplitBytesForTesting(size_t bytes) {
+    splitBytes = bytes;
+}
+
+size_t Exchange::CsvReadsInTwoPartsForTesting() {
+    return readsInTwoParts.load();
 }

@@ -1,13 +1,18 @@
 // CSV and TSV written for spreadsheets, Anki and the import here: UTF-8 with the byte order mark, a
-// header row, RFC 4180 quoting, CR LF; a large collection is written in parts on all cores.
+// header row, RFC 4180 quoting, CR LF. A large collection is written in parts on all cores, straight
+// from the lesson file's text where the entries are not built yet (opening a file and exporting it
+// then never makes a million entry objects).
 
+#include "exchange/CsvParts.h"
 #include "exchange/Exchange.h"
 #include "exchange/TextCodec.h"
-#include "model/LessonText.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -18,19 +23,65 @@ namespace {
 
 constexpr std::string_view kBom(kUtf8Bom, 3);
 
-} // namespace
+// A byte of the lesson file's text as it goes into the CSV text: its UTF-8 bytes (one for a UTF-8
+// text, whose bytes pass as they are) and whether it makes the field need quotes.
+struct alignas(8) TOutByte {
+    char bytes[4];
+    unsigned char length;
+    unsigned char special;
+};
+using TOutTable = std::array<TOutByte, 256>;
 
-namespace {
+TOutTable MakeTable(char separator, bool utf8) {
+    TOutTable table{};
+    for (int i = 0; i < 256; ++i) {
+        const auto byte = static_cast<unsigned char>(i);
+        TOutByte& out = table[byte];
+        if (utf8 || byte < 0x80) {
+            out.bytes[0] = static_cast<char>(byte);
+            out.length = 1;
+        } else {
+            const TUtf8Bytes& bytes = Win1252Utf8(byte);
+            std::memcpy(out.bytes, bytes.bytes, sizeof out.bytes);
+            out.length = bytes.length;
+        }
+        out.special =
+            byte == static_cast<unsigned char>(separator) || byte == '"' || byte == '\r' || byte == '\n';
+    }
+    return table;
+}
+
+const TOutTable& TableFor(char separator, bool utf8) {
+    // The separators the writer is used with; another one gets a table of its own each time.
+    static const TOutTable semicolon = MakeTable(';', false), semicolonUtf8 = MakeTable(';', true),
+                           tab = MakeTable('\t', false), tabUtf8 = MakeTable('\t', true),
+                           comma = MakeTable(',', false), commaUtf8 = MakeTable(',', true);
+    switch (separator) {
+    case ';':
+        return utf8 ? semicolonUtf8 : semicolon;
+    case '\t':
+        return utf8 ? tabUtf8 : tab;
+    case ',':
+        return utf8 ? commaUtf8 : comma;
+    default: {
+        thread_local TOutTable other;
+        other = MakeTable(separator, utf8);
+        return other;
+    }
+    }
+}
 
 // The output text, written through a cursor into memory grown ahead: appending millions of short
 // fields through std::string's own growth would cost more than the conversion itself.
 class TCsvOut {
 public:
-    TCsvOut(size_t expected, char separator, bool utf8) : utf8(utf8) {
-        data.resize(expected + 64);
-        for (const char ch : {separator, '"', '\r', '\n'})
-            special[static_cast<unsigned char>(ch)] = true;
+    TCsvOut(size_t expected, char separator, bool utf8)
+        : table(TableFor(separator, utf8)), separator(separator) {
+        Grow(expected + kSlack);
     }
+    TCsvOut(const TCsvOut&) = delete;
+    TCsvOut& operator=(const TCsvOut&) = delete;
+    ~TCsvOut() { std::free(data); }
 
     void Put(char ch) {
         Room(1);
@@ -38,51 +89,84 @@ public:
     }
     void Put(std::string_view text) {
         Room(text.size());
-        std::memcpy(data.data() + used, text.data(), text.size());
+        if (!text.empty())
+            std::memcpy(data + used, text.data(), text.size());
         used += text.size();
     }
 
-    size_t Mark() const { return used; }
+    // A field: quoted when it holds the separator, a quote or a line break, or, in the first column,
+    // begins with "#" (a comment line otherwise).
+    void Field(std::string_view text, bool first = false) {
+        const size_t start = used;
+        if (Text(text) || (first && !text.empty() && text[0] == '#'))
+            QuoteFrom(start);
+    }
 
-    // Appends text in UTF-8, converting it from Windows-1252 unless utf8; notes a character that
-    // makes quotes necessary.
-    void Text(std::string_view text) {
-        Room(text.size() * (utf8 ? 1 : 3));
-        char* p = data.data() + used;
-        bool found = false;
-        for (const char ch : text) {
-            const auto byte = static_cast<unsigned char>(ch);
-            found |= special[byte];
-            if (utf8 || byte < 0x80) {
-                *p++ = ch;
-            } else {
-                const TUtf8Bytes& bytes = Win1252Utf8(byte);
-                for (int k = 0; k < bytes.length; ++k)
-                    *p++ = bytes.bytes[k];
+    // The meanings as one field, one a line; pieces calls its argument with each meaning in turn.
+    template <class TPieces> void Meanings(const TPieces& pieces) {
+        const size_t start = used;
+        bool special = false;
+        bool more = false;
+        pieces([&](std::string_view meaning) {
+            if (more) {
+                Put('\n');
+                special = true;
             }
-        }
-        used = static_cast<size_t>(p - data.data());
-        needsQuotes = needsQuotes || found;
-    }
-    void LineInField() {
-        Put('\n');
-        needsQuotes = true;
+            special = Text(meaning) || special;
+            more = true;
+        });
+        if (special)
+            QuoteFrom(start);
     }
 
-    // Ends the field begun at start, quoting it where it must be: when it holds the separator, a
-    // quote or a line break, or, in the first column, begins with "#" (a comment line otherwise).
-    void EndField(size_t start, bool first) {
-        const bool comment = first && start < used && data[start] == '#';
-        if (!needsQuotes && !comment)
-            return;
-        needsQuotes = false;
-        // Quoted in place: the field moves back by its opening quote and one for each quote in it.
+    // Appends text in UTF-8, converting it from Windows-1252 unless the text is UTF-8; true when a
+    // character in it makes quotes necessary.
+    bool Text(std::string_view text) {
+        Room(text.size() * 3);
+        char* p = data + used;
+        unsigned special = 0;
+        for (const char ch : text) {
+            const TOutByte& out = table[static_cast<unsigned char>(ch)];
+            std::memcpy(p, out.bytes, sizeof out.bytes); // room for four is kept beyond the end
+            p += out.length;
+            special |= out.special;
+        }
+        used = static_cast<size_t>(p - data);
+        return special != 0;
+    }
+
+    // The text written, handed over; the writer is empty afterwards.
+    TCsvPart Take() {
+        TCsvPart part(data, used);
+        data = nullptr;
+        used = capacity = 0;
+        return part;
+    }
+
+private:
+    static constexpr size_t kSlack = 64;
+
+    void Room(size_t more) {
+        if (used + more + kSlack > capacity)
+            Grow(std::max(capacity * 2, used + more + kSlack));
+    }
+    void Grow(size_t wanted) {
+        // A large block comes from its own mapping, which realloc moves without copying.
+        char* const grown = static_cast<char*>(std::realloc(data, wanted));
+        if (!grown)
+            throw std::bad_alloc();
+        data = grown;
+        capacity = wanted;
+        AdviseHugePages(data + used, capacity - used);
+    }
+
+    // Quotes the field begun at start in place: it moves back by its opening quote and one for each
+    // quote in it.
+    void QuoteFrom(size_t start) {
         const size_t length = used - start;
-        const size_t quotes =
-            static_cast<size_t>(std::count(data.begin() + static_cast<std::ptrdiff_t>(start),
-                                           data.begin() + static_cast<std::ptrdiff_t>(used), '"'));
+        const auto quotes = static_cast<size_t>(std::count(data + start, data + used, '"'));
         Room(quotes + 2);
-        char* const base = data.data() + start;
+        char* const base = data + start;
         if (quotes == 0) {
             std::memmove(base + 1, base, length);
         } else {
@@ -98,113 +182,172 @@ public:
         used += quotes + 2;
     }
 
-    std::string Take() {
-        data.resize(used);
-        return std::move(data);
-    }
-
-private:
-    void Room(size_t more) {
-        if (used + more > data.size())
-            data.resize(std::max(data.size() * 2, used + more));
-    }
-
-    std::string data;
+    const TOutTable& table;
+    char* data = nullptr;
     size_t used = 0;
-    bool utf8;
-    bool special[256] = {};
-    bool needsQuotes = false;
+    size_t capacity = 0;
+
+public:
+    const char separator;
 };
 
-} // namespace
+// Writes the records of lessons, one lesson after another.
+class TRecordWriter {
+public:
+    TRecordWriter(TCsvOut& out) : out(out) {}
 
-namespace {
+    void Lesson(const TVocabulary& lesson) {
+        // The lesson's column, the same for all its records, is made once.
+        {
+            TCsvOut name(lesson.GetName().size() * 3 + 8, out.separator, utf8);
+            name.Put(out.separator);
+            name.Field(lesson.GetName());
+            name.Put("\r\n");
+            const TCsvPart made = name.Take();
+            nameColumn.assign(made.Data(), made.Size());
+        }
+        if (lesson.EntryCount() == 0) {
+            out.Put(std::string(2, out.separator));
+            out.Put(nameColumn);
+            return;
+        }
+        if (lesson.ForEachUnbuiltLine(&TRecordWriter::LineOf, this))
+            return;
+        for (const auto& entry : lesson.GetEntries()) {
+            out.Field(entry->GetWord(), true);
+            out.Put(out.separator);
+            out.Meanings([&](auto meaning) {
+                for (const auto& text : entry->GetMeanings())
+                    meaning(text);
+            });
+            out.Put(out.separator);
+            out.Field(entry->GetRemark());
+            out.Put(nameColumn);
+        }
+    }
+
+    bool utf8 = false;
+
+private:
+    static void LineOf(void* self, std::string_view line) { static_cast<TRecordWriter*>(self)->Line(line); }
+
+    // An entry line as the model reads it: the word up to the first caret, the remark after the last,
+    // the meanings between them (empty ones are none); without a caret the line is the remark.
+    void Line(std::string_view line) {
+        const auto* const first = static_cast<const char*>(std::memchr(line.data(), '^', line.size()));
+        if (!first) {
+            out.Put(out.separator);
+            out.Put(out.separator);
+            out.Field(line);
+            out.Put(nameColumn);
+            return;
+        }
+        const auto* const end = line.data() + line.size();
+        const auto* const last =
+            static_cast<const char*>(::memrchr(first, '^', static_cast<size_t>(end - first)));
+        out.Field(std::string_view(line.data(), static_cast<size_t>(first - line.data())), true);
+        out.Put(out.separator);
+        out.Meanings([&](auto meaning) {
+            for (const char* from = first + 1; from < last;) {
+                const auto* to =
+                    static_cast<const char*>(std::memchr(from, '^', static_cast<size_t>(last - from)));
+                if (!to)
+                    to = last;
+                if (to > from)
+                    meaning(std::string_view(from, static_cast<size_t>(to - from)));
+                from = to + 1;
+            }
+        });
+        out.Put(out.separator);
+        out.Field(std::string_view(last + 1, static_cast<size_t>(end - last - 1)));
+        out.Put(nameColumn);
+    }
+
+    TCsvOut& out;
+    std::string nameColumn; // separator, the lesson's field, CR LF
+};
 
 // The records of lessons [first, last), without header.
-std::string CsvRecords(const TLessons& lessons, size_t first, size_t last, char separator) {
+TCsvPart CsvRecords(const TLessons& lessons, size_t first, size_t last, char separator) {
     const bool utf8 = lessons.GetEncoding() == TEncoding::Utf8;
     const auto& all = lessons.GetLessons();
     // A guess from the numbers of entries, without a pass over them (which would cost as much as the
     // writing); the output grows beyond it.
     size_t size = 64;
     for (size_t i = first; i < last; ++i)
-        size += (all[i]->GetEntries().size() + 1) * (all[i]->GetName().size() + 56);
+        size += (all[i]->EntryCount() + 1) * (all[i]->GetName().size() + 56);
     TCsvOut out(size, separator, utf8);
-    for (size_t i = first; i < last; ++i) {
-        const TVocabulary& lesson = *all[i];
-        const std::string& name = lesson.GetName();
-        if (lesson.GetEntries().empty()) {
-            out.Put(std::string(3, separator));
-            const size_t start = out.Mark();
-            out.Text(name);
-            out.EndField(start, false);
-            out.Put("\r\n");
-            continue;
-        }
-        for (const auto& entry : lesson.GetEntries()) {
-            size_t start = out.Mark();
-            out.Text(entry->GetWord());
-            out.EndField(start, true);
-            out.Put(separator);
-            start = out.Mark();
-            bool more = false;
-            for (const auto& meaning : entry->GetMeanings()) {
-                if (more)
-                    out.LineInField();
-                out.Text(meaning);
-                more = true;
-            }
-            out.EndField(start, false);
-            out.Put(separator);
-            start = out.Mark();
-            out.Text(entry->GetRemark());
-            out.EndField(start, false);
-            out.Put(separator);
-            start = out.Mark();
-            out.Text(name);
-            out.EndField(start, false);
-            out.Put("\r\n");
-        }
-    }
+    TRecordWriter writer(out);
+    writer.utf8 = utf8;
+    for (size_t i = first; i < last; ++i)
+        writer.Lesson(*all[i]);
     return out.Take();
 }
 
 } // namespace
 
-std::string WriteCsv(const TLessons& lessons, char separator) {
+TCsvPart::TCsvPart(char* data, size_t size) : data(data), size(size) {}
+TCsvPart::TCsvPart(TCsvPart&& other) noexcept : data(other.data), size(other.size) {
+    other.data = nullptr;
+    other.size = 0;
+}
+TCsvPart& TCsvPart::operator=(TCsvPart&& other) noexcept {
+    if (this != &other) {
+        std::free(data);
+        data = other.data;
+        size = other.size;
+        other.data = nullptr;
+        other.size = 0;
+    }
+    return *this;
+}
+TCsvPart::~TCsvPart() {
+    std::free(data);
+}
+
+std::vector<TCsvPart> Exchange::WriteCsvParts(const TLessons& lessons, char separator) {
     const auto& all = lessons.GetLessons();
-    // Entries not yet built are built on all cores first; a large collection is then written in
-    // parts side by side, each lesson by one thread, and the parts joined in order.
-    std::vector<const TVocabulary*> pointers;
-    pointers.reserve(all.size());
-    for (const auto& lesson : all)
-        pointers.push_back(lesson.get());
-    LessonText::BuildEntries(pointers);
+    // A large collection is written in parts side by side, each lesson by one thread.
     size_t entries = 0;
     for (const auto& lesson : all)
-        entries += lesson->GetEntries().size() + 1;
+        entries += lesson->EntryCount() + 1;
     const size_t parts = std::min<size_t>(
         {std::max(1u, std::thread::hardware_concurrency()), 8, all.size(), entries / 20000 + 1});
     std::vector<size_t> bounds{0};
     for (size_t i = 0, done = 0; i < all.size() && bounds.size() < parts; ++i) {
-        done += all[i]->GetEntries().size() + 1;
+        done += all[i]->EntryCount() + 1;
         if (done * parts >= entries * bounds.size())
             bounds.push_back(i + 1);
     }
     if (bounds.size() == 1 || bounds.back() != all.size())
         bounds.push_back(all.size());
-    std::vector<std::string> texts(bounds.size() - 1);
-    std::vector<std::exception_ptr> failures(texts.size());
+
+    std::vector<TCsvPart> texts;
+    texts.reserve(bounds.size());
+    {
+        TCsvOut header(64, separator, true);
+        header.Put(kBom);
+        const char* const names[] = {"Vokabel", "Bedeutungen", "Bemerkung", "Lektion"};
+        for (int i = 0; i < 4; ++i) {
+            if (i > 0)
+                header.Put(separator);
+            header.Put(names[i]);
+        }
+        header.Put("\r\n");
+        texts.push_back(header.Take());
+    }
+    texts.resize(bounds.size());
+    std::vector<std::exception_ptr> failures(bounds.size() - 1);
     const auto work = [&](size_t part) {
         try {
-            texts[part] = CsvRecords(lessons, bounds[part], bounds[part + 1], separator);
+            texts[part + 1] = CsvRecords(lessons, bounds[part], bounds[part + 1], separator);
         } catch (...) {
             failures[part] = std::current_exception();
         }
     };
     std::vector<std::thread> threads;
     size_t here = 0; // parts from here on are written by this thread
-    for (size_t part = 1; part < texts.size(); ++part) {
+    for (size_t part = 1; part < failures.size(); ++part) {
         try {
             threads.emplace_back(work, part);
         } catch (const std::system_error&) {
@@ -215,7 +358,7 @@ std::string WriteCsv(const TLessons& lessons, char separator) {
     if (here == 0)
         work(0);
     else
-        for (size_t part = 0; part < texts.size(); ++part)
+        for (size_t part = 0; part < failures.size(); ++part)
             if (part == 0 || part >= here)
                 work(part);
     for (auto& thread : threads)
@@ -223,24 +366,17 @@ std::string WriteCsv(const TLessons& lessons, char separator) {
     for (const auto& failure : failures)
         if (failure)
             std::rethrow_exception(failure);
+    return texts;
+}
 
+std::string WriteCsv(const TLessons& lessons, char separator) {
+    const std::vector<TCsvPart> parts = WriteCsvParts(lessons, separator);
+    size_t size = 0;
+    for (const auto& part : parts)
+        size += part.Size();
     std::string result;
-    size_t size = 64;
-    for (const auto& text : texts)
-        size += text.size();
     result.reserve(size);
-    AdviseHugePages(result.data(), result.capacity());
-    result.append(kBom);
-    const char* const names[] = {"Vokabel", "Bedeutungen", "Bemerkung", "Lektion"};
-    for (int i = 0; i < 4; ++i) {
-        if (i > 0)
-            result += separator;
-        result += names[i];
-    }
-    result += "\r\n";
-    for (auto& text : texts) {
-        result += text;
-        std::string().swap(text);
-    }
+    for (const auto& part : parts)
+        result.append(part.Data(), part.Size());
     return result;
 }

@@ -1,5 +1,6 @@
 #include "exchange/Exchange.h"
 
+#include "exchange/CsvParts.h"
 #include "exchange/ImportBuilder.h"
 #include "exchange/TextCodec.h"
 #include "platform/Errors.h"
@@ -292,11 +293,17 @@ void ExportLessons(const TLessons& lessons, const std::string& fileName, TExchan
         const_cast<TLessons&>(lessons).SaveToFile(fileName);
         return;
     }
-    const std::string data = format == TExchangeFormat::Kvtml
-                                 ? WriteKvtml(lessons, BaseNameUtf8(fileName))
-                                 : WriteCsv(lessons, format == TExchangeFormat::Csv ? ';' : '\t');
     try {
-        SafeWriteFile(fileName, data);
+        if (format == TExchangeFormat::Kvtml) {
+            SafeWriteFile(fileName, WriteKvtml(lessons, BaseNameUtf8(fileName)));
+        } else {
+            const std::vector<TCsvPart> parts =
+                WriteCsvParts(lessons, format == TExchangeFormat::Csv ? ';' : '\t');
+            std::vector<std::string_view> pieces;
+            for (const auto& part : parts)
+                pieces.push_back(part.View());
+            SafeWriteFile(fileName, pieces);
+        }
     } catch (const ESafeWriteError&) {
         throw EFCreateError(fileName);
     }

@@ -7,8 +7,12 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <sys/mman.h>
 #include <system_error>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <thread>
 #include <vector>
 
@@ -88,7 +92,7 @@ size_t ValidLength(std::string_view text, size_t at) {
 } // namespace
 
 namespace {
-bool ValidPart(std::string_view text) {
+bool ValidPartScalar(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* const end = p + text.size();
     while (p < end) {
@@ -121,7 +125,113 @@ bool ValidPart(std::string_view text) {
     }
     return true;
 }
+
+#if defined(__x86_64__)
+// UTF-8 checked sixteen bytes at a time by table lookups on byte nibbles (Keiser and Lemire, "Validating
+// UTF-8 in less than one instruction per byte", 2021): each pair of neighbouring bytes is classified by
+// three lookups whose common bits name an error, and the third and fourth bytes of long sequences are
+// checked against the bytes three and two before them. Hand-written because no library Debian packages
+// does this (Qt's check is a byte loop, ten times slower on text full of umlauts); needs SSSE3's byte
+// shuffle, so it runs only where the processor has it.
+struct TUtf8Blocks {
+    __m128i firstHigh, firstLow, secondHigh, lastLeads;
+    __m128i error = _mm_setzero_si128();
+    __m128i previous = _mm_setzero_si128();
+    __m128i previousIncomplete = _mm_setzero_si128();
+
+    __attribute__((target("ssse3"), always_inline)) void Check(__m128i input) {
+        const __m128i nibble = _mm_set1_epi8(0x0F);
+        if (_mm_movemask_epi8(input) == 0) {
+            // ASCII: only a sequence left open by the block before is wrong.
+            error = _mm_or_si128(error, previousIncomplete);
+        } else {
+            const __m128i prev1 = _mm_alignr_epi8(input, previous, 15);
+            const __m128i special = _mm_and_si128(
+                _mm_and_si128(_mm_shuffle_epi8(firstHigh, _mm_and_si128(_mm_srli_epi16(prev1, 4), nibble)),
+                              _mm_shuffle_epi8(firstLow, _mm_and_si128(prev1, nibble))),
+                _mm_shuffle_epi8(secondHigh, _mm_and_si128(_mm_srli_epi16(input, 4), nibble)));
+            const __m128i prev2 = _mm_alignr_epi8(input, previous, 14);
+            const __m128i prev3 = _mm_alignr_epi8(input, previous, 13);
+            // Third and fourth bytes of long sequences must be continuations (top bit of these set).
+            const __m128i mustContinue =
+                _mm_or_si128(_mm_subs_epu8(prev2, _mm_set1_epi8(static_cast<char>(0xE0 - 0x80))),
+                             _mm_subs_epu8(prev3, _mm_set1_epi8(static_cast<char>(0xF0 - 0x80))));
+            const __m128i must80 = _mm_and_si128(mustContinue, _mm_set1_epi8(static_cast<char>(0x80)));
+            error = _mm_or_si128(error, _mm_xor_si128(must80, special));
+            // A block ending inside a sequence: its last bytes lead one that goes on beyond it.
+            previousIncomplete = _mm_subs_epu8(input, lastLeads);
+        }
+        previous = input;
+    }
+};
+
+__attribute__((target("ssse3"))) bool ValidPartSsse3(std::string_view text) {
+    constexpr uint8_t kTooShort = 1 << 0, kTooLong = 1 << 1, kOverlong3 = 1 << 2, kTooLarge = 1 << 3,
+                      kSurrogate = 1 << 4, kOverlong2 = 1 << 5, kTooLarge1000 = 1 << 6, kOverlong4 = 1 << 6,
+                      kTwoConts = 1 << 7;
+    constexpr uint8_t kCarry = kTooShort | kTooLong | kTwoConts;
+    const auto table = [](std::initializer_list<uint8_t> values) {
+        alignas(16) uint8_t bytes[16] = {};
+        std::copy(values.begin(), values.end(), bytes);
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+    };
+    // By the high nibble of the first byte of a pair.
+    const __m128i firstHigh =
+        table({kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTwoConts,
+               kTwoConts, kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort,
+               kTooShort | kOverlong3 | kSurrogate, kTooShort | kTooLarge | kTooLarge1000 | kOverlong4});
+    // By its low nibble.
+    constexpr uint8_t kLarge = kCarry | kTooLarge | kTooLarge1000;
+    const __m128i firstLow = table({kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2,
+                                    kCarry, kCarry, kCarry | kTooLarge, kLarge, kLarge, kLarge, kLarge,
+                                    kLarge, kLarge, kLarge, kLarge, kLarge | kSurrogate, kLarge, kLarge});
+    // By the high nibble of the second byte.
+    constexpr uint8_t kCont = kTooLong | kOverlong2 | kTwoConts;
+    const __m128i secondHigh =
+        table({kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+               kCont | kOverlong3 | kTooLarge1000 | kOverlong4, kCont | kOverlong3 | kTooLarge,
+               kCont | kSurrogate | kTooLarge, kCont | kSurrogate | kTooLarge, kTooShort, kTooShort,
+               kTooShort, kTooShort});
+    // The largest bytes that may stand in the last three places of a block without leading a sequence
+    // that goes on beyond it.
+    const __m128i lastLeads =
+        _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, static_cast<char>(0xF0 - 1),
+                      static_cast<char>(0xE0 - 1), static_cast<char>(0xC0 - 1));
+    TUtf8Blocks blocks{firstHigh, firstLow, secondHigh, lastLeads};
+    __m128i& error = blocks.error;
+    const auto clean = [&] {
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(error, _mm_setzero_si128())) == 0xFFFF;
+    };
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    for (size_t count = 1; end - p >= 16; p += 16, ++count) {
+        blocks.Check(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        // An error stays: a large text with one is given up at the next 64 KiB.
+        if ((count & 4095) == 0 && !clean())
+            return false;
+    }
+    // The rest, followed by zeros (ASCII), so that a sequence cut short at the end shows.
+    alignas(16) char rest[16] = {};
+    if (end > p)
+        std::memcpy(rest, p, static_cast<size_t>(end - p));
+    blocks.Check(_mm_load_si128(reinterpret_cast<const __m128i*>(rest)));
+    return clean();
+}
+#endif
+
+bool ValidPart(std::string_view text) {
+#if defined(__x86_64__)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3)
+        return ValidPartSsse3(text);
+#endif
+    return ValidPartScalar(text);
+}
 } // namespace
+
+bool ValidUtf8Portable(std::string_view text) {
+    return ValidPartScalar(text);
+}
 
 bool IsValidUtf8(std::string_view text) {
     // A large text is checked in parts side by side. Each part begins at a byte that starts a

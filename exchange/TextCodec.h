@@ -18,6 +18,9 @@ char32_t NextCodePoint(std::string_view text, size_t& at);
 void AppendUtf8(std::string& out, char32_t codePoint);
 
 bool IsValidUtf8(std::string_view text);
+// The same check one byte after another, as on processors without the vector instructions the first
+// uses; for the tests that compare the two.
+bool ValidUtf8Portable(std::string_view text);
 // Appends text with every invalid sequence replaced by U+FFFD.
 void AppendValidUtf8(std::string& out, std::string_view text);
 void AppendWin1252AsUtf8(std::string& out, std::string_view text);

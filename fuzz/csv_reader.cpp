@@ -1,21 +1,38 @@
 // Reading CSV/TSV from arbitrary bytes: either a German error, or lessons that fit a lesson file and
-// come back the same through CSV and TSV export.
+// come back the same through CSV and TSV export. Each input is read in one part and again split in
+// two at its middle (as a large file is): both readings give the same lessons, report or error.
 
 #include "ExchangeFuzz.h"
+#include "exchange/CsvTesting.h"
 
 #include <cstdint>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    TImportReport split;
+    std::unique_ptr<TLessons> splitLessons;
+    std::string splitError;
+    Exchange::SetCsvSplitBytesForTesting(1);
+    try {
+        splitLessons = ReadCsv(bytes, "Import", split);
+    } catch (const EExchangeError& error) {
+        splitError = error.what();
+    }
+    Exchange::SetCsvSplitBytesForTesting(static_cast<size_t>(-1));
     TImportReport report;
     std::unique_ptr<TLessons> lessons;
     try {
         lessons = ReadCsv(bytes, "Import", report);
     } catch (const EExchangeError& error) {
         FUZZ_CHECK(*error.what() != '\0');
+        FUZZ_CHECK(!splitLessons && splitError == error.what());
         return 0;
     }
+    FUZZ_CHECK(splitLessons && ExchangeFuzz::Flat(*splitLessons) == ExchangeFuzz::Flat(*lessons));
+    FUZZ_CHECK(split.lessons == report.lessons && split.entries == report.entries &&
+               split.skippedLines == report.skippedLines && split.skipped == report.skipped &&
+               split.changedEntries == report.changedEntries && split.changed == report.changed);
     ExchangeFuzz::CheckImported(*lessons);
     FUZZ_CHECK(report.lessons == static_cast<int>(lessons->GetLessons().size()));
     FUZZ_CHECK(static_cast<int>(report.skipped.size()) <= kReportedSkips);

@@ -225,6 +225,13 @@ std::unique_ptr<TTextBlock> TTextBlock::Copy(std::string_view bytes) {
     return block;
 }
 
+std::unique_ptr<TTextBlock> TTextBlock::Allocate(size_t size) {
+    std::unique_ptr<TTextBlock> block(new TTextBlock());
+    block->Reserve(size);
+    block->size = size;
+    return block;
+}
+
 // ---- TLineTable
 
 void TLineTable::Add(uint64_t begin, uint64_t size, bool verbatim) {

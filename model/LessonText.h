@@ -38,11 +38,14 @@ public:
     // Throws EFOpenError(fileName) when the file cannot be opened or read.
     static std::unique_ptr<TTextBlock> Read(const std::string& fileName);
     static std::unique_ptr<TTextBlock> Copy(std::string_view bytes);
+    // A block of size bytes to be written through MutableData.
+    static std::unique_ptr<TTextBlock> Allocate(size_t size);
     TTextBlock(const TTextBlock&) = delete;
     TTextBlock& operator=(const TTextBlock&) = delete;
     ~TTextBlock();
 
     const char* Data() const { return data; }
+    char* MutableData() { return data; }
     size_t Size() const { return size; }
 
 private:
@@ -62,6 +65,13 @@ class TLineTable {
 public:
     void Reserve(size_t count) { spans.reserve(count); }
     void Add(uint64_t begin, uint64_t size, bool verbatim);
+    // For a table filled out of order (by several threads, each its own lines): count lines, each
+    // then set once. Set takes lines shorter than kLongLine only.
+    static constexpr uint64_t kLongLine = (uint64_t(1) << 23) - 1;
+    void Resize(size_t count) { spans.resize(count); }
+    void Set(size_t index, uint64_t begin, uint64_t size, bool verbatim) {
+        spans[index] = begin << 24 | uint64_t(verbatim) << 23 | size;
+    }
     size_t Count() const { return spans.size(); }
     uint64_t Begin(size_t index) const { return spans[index] >> 24; }
     uint64_t Size(size_t index) const {
@@ -73,7 +83,7 @@ public:
     size_t Find(size_t first, size_t last, uint64_t offset) const;
 
 private:
-    static constexpr uint64_t kSizeMask = (uint64_t(1) << 23) - 1;
+    static constexpr uint64_t kSizeMask = kLongLine;
     uint64_t LongSize(size_t index) const;
 
     std::vector<uint64_t> spans;
@@ -102,6 +112,13 @@ struct TScan {
 // a leading UTF-8 byte order mark sets the encoding) in one vectorised pass. Throws std::length_error
 // for a text of 1 TiB or more.
 TScan Scan(const char* data, size_t size);
+
+// The text of a lesson file that a program made rather than read, with what a scan of it would find
+// (its maker knows that while writing it): a collection is made from it without the scan.
+struct TMadeText {
+    std::unique_ptr<TTextBlock> text;
+    TScan scan;
+};
 
 // True when the entry written from this line gives the same bytes (a caret, and no empty meaning).
 bool IsVerbatimLine(const char* data, size_t size);

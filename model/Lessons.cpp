@@ -493,6 +493,15 @@ void TVocabulary::Build(LessonText::TEntryArena* arena) const {
     source.reset();
 }
 
+bool TVocabulary::ForEachUnbuiltLine(void (*line)(void*, std::string_view), void* context) const {
+    const std::shared_ptr<LessonText::TSource> from = source;
+    if (!from)
+        return false;
+    for (size_t i = firstLine; i < firstLine + lineCount; ++i)
+        line(context, from->Line(i));
+    return true;
+}
+
 void TVocabulary::AddEntry(std::shared_ptr<TVocabel> entry) {
     if (!entry)
         throw std::invalid_argument("TVocabulary::AddEntry: no entry");
@@ -832,11 +841,19 @@ void TLessons::LoadFromText(std::string_view text) {
     LoadFromBlock(LessonText::TTextBlock::Copy(text));
 }
 
+void TLessons::LoadFromMade(LessonText::TMadeText made) {
+    LoadFromScanned(std::move(made.text), std::move(made.scan));
+}
+
 void TLessons::LoadFromBlock(std::unique_ptr<LessonText::TTextBlock> text) {
+    LessonText::TScan scan = LessonText::Scan(text->Data(), text->Size());
+    LoadFromScanned(std::move(text), std::move(scan));
+}
+
+void TLessons::LoadFromScanned(std::unique_ptr<LessonText::TTextBlock> text, LessonText::TScan scan) {
     // The lessons get their names now and their entries when first asked.
     auto source = std::make_shared<LessonText::TSource>();
     source->text = std::move(text);
-    LessonText::TScan scan = LessonText::Scan(source->text->Data(), source->text->Size());
     std::vector<std::unique_ptr<TVocabulary>> read;
     read.reserve(scan.lessons.size());
     for (size_t i = 0; i < scan.lessons.size(); ++i) {

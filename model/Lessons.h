@@ -14,6 +14,8 @@
 class TVocabulary;
 namespace LessonText {
 struct TSource;
+struct TMadeText;
+struct TScan;
 class TTextBlock;
 class TEntryArena;
 void BuildEntries(const std::vector<const TVocabulary*>& lessons);
@@ -73,6 +75,12 @@ public:
             Build();
         return entries;
     }
+    // The number of entries, without building them.
+    size_t EntryCount() const { return source ? lineCount : entries.size(); }
+    // While the entries are not yet built: calls line with each entry's line as the file holds it
+    // (without its line end, read as TVocabel::ParseLine reads it) and returns true, building nothing.
+    // Once they are built: calls nothing and returns false. For writers that need only the text.
+    bool ForEachUnbuiltLine(void (*line)(void* context, std::string_view text), void* context) const;
     void AddEntry(std::shared_ptr<TVocabel> entry);
     // Inserts before the entry at index; index == count appends.
     void InsertEntry(int index, std::shared_ptr<TVocabel> entry);
@@ -144,6 +152,8 @@ public:
     // Replaces all lessons by those of a lesson file's text (bytes as LoadFromFile reads them, mark
     // included), built as lazily as a file read.
     void LoadFromText(std::string_view text);
+    // The same for a text made with what its scan finds; the text is taken over.
+    void LoadFromMade(LessonText::TMadeText made);
 
     // Lexicon searches: one result line per entry found, or the single line "Nichts gefunden!".
     std::vector<std::string> SearchWord(const std::string& text) const;
@@ -157,6 +167,7 @@ public:
 private:
     bool SavesAsRead() const;
     void LoadFromBlock(std::unique_ptr<LessonText::TTextBlock> text);
+    void LoadFromScanned(std::unique_ptr<LessonText::TTextBlock> text, LessonText::TScan scan);
 
     std::vector<std::unique_ptr<TVocabulary>> lessons;
     TEncoding encoding = TEncoding::Windows1252;

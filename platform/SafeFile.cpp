@@ -81,6 +81,8 @@ std::string FinalTarget(const std::string& path) {
     Fail("too many links at", path, ELOOP);
 }
 
+using TPieces = std::span<const std::string_view>;
+
 // Writes all of data, resuming after short writes and interrupts.
 int WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -95,6 +97,20 @@ int WriteAll(int fd, std::string_view data) {
         data.remove_prefix(static_cast<size_t>(written));
     }
     return 0;
+}
+
+int WriteAll(int fd, TPieces pieces) {
+    for (const std::string_view piece : pieces)
+        if (const int error = WriteAll(fd, piece))
+            return error;
+    return 0;
+}
+
+size_t SizeOf(TPieces pieces) {
+    size_t size = 0;
+    for (const std::string_view piece : pieces)
+        size += piece.size();
+    return size;
 }
 
 std::string RandomName(const std::string& target) {
@@ -268,7 +284,7 @@ bool TakeOverWhatTheFileIs(TTemporary& temp, const std::string& target, const st
 
 // Overwrites the target itself. Its old content is kept in memory and written back if the new
 // content cannot be written completely.
-void WriteInPlace(const std::string& target, std::string_view data) {
+void WriteInPlace(const std::string& target, TPieces data) {
     const int fd = DoOpen(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
     if (fd < 0)
         Fail("cannot open", target, errno);
@@ -292,17 +308,18 @@ void WriteInPlace(const std::string& target, std::string_view data) {
             break;
         old.append(buffer, static_cast<size_t>(got));
     }
-    auto writeFromStart = [fd](std::string_view bytes) {
+    auto writeFromStart = [fd](TPieces bytes) {
         if (::lseek(fd, 0, SEEK_SET) < 0)
             return errno;
         if (const int error = WriteAll(fd, bytes))
             return error;
-        if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+        if (::ftruncate(fd, static_cast<off_t>(SizeOf(bytes))) != 0)
             return errno;
         return DoFsync(fd) != 0 ? errno : 0;
     };
     if (const int error = writeFromStart(data)) {
-        writeFromStart(old);
+        const std::string_view oldPiece(old);
+        writeFromStart(TPieces(&oldPiece, 1));
         ::close(fd);
         Fail("cannot write", target, error);
     }
@@ -326,7 +343,7 @@ enum class TReplaced { Done, InPlace };
 
 // Writes a temporary file and renames it over the target. InPlace: the rename could not keep what the
 // target is or was refused; nothing was changed and no temporary file is left.
-TReplaced ReplaceByRename(const std::string& target, const struct stat* targetStat, std::string_view data) {
+TReplaced ReplaceByRename(const std::string& target, const struct stat* targetStat, TPieces data) {
     TTemporary temp;
     int error = 0;
     // A new file gets the mode every new file of the user gets (umask, default ACL); a replacement
@@ -383,6 +400,10 @@ void ResetSafeFileOps() {
 }
 
 void SafeWriteFile(const std::string& path, std::string_view data) {
+    SafeWriteFile(path, TPieces(&data, 1));
+}
+
+void SafeWriteFile(const std::string& path, TPieces data) {
     if (path.empty())
         Fail("cannot write", "''", ENOENT);
     const std::string target = FinalTarget(path);

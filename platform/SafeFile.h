@@ -12,6 +12,7 @@
 // directory) or takes no new file, the target is written in place instead, and its old content is put
 // back when that write fails. After a failure that is reported, no temporary file is left behind.
 
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,3 +24,6 @@ public:
 };
 
 void SafeWriteFile(const std::string& path, std::string_view data);
+// The same for content held in pieces, written one after another (a large text made in parts need not
+// be joined first).
+void SafeWriteFile(const std::string& path, std::span<const std::string_view> pieces);

@@ -1,10 +1,14 @@
-// A large collection is written in parts side by side and a large text checked for UTF-8 in parts:
-// the parts join in order and nothing is lost or misjudged at their borders.
+// A large collection is written in parts side by side, a large text checked for UTF-8 and read in
+// parts: the parts join in order and nothing is lost or misjudged at their borders. Lessons not yet
+// built are written from their lines as their entries are.
 
 #include "ExchangeTestSupport.h"
+#include "exchange/CsvTesting.h"
 #include "exchange/TextCodec.h"
 
 #include <algorithm>
+#include <random>
+#include <thread>
 
 namespace {
 
@@ -73,6 +77,55 @@ TEST(LargeCsv, EntriesOfALessonInSeveralPlacesGatherUnderItsFirst) {
     EXPECT_EQ(report.entries, 5);
 }
 
+// The vector check against the byte loop: every kind of sequence, valid or not, at every place in and
+// around a sixteen-byte block, and random bytes with many leads and continuations.
+TEST(LargeUtf8, VectorCheckJudgesAsTheByteLoop) {
+    const std::vector<std::string> sequences = {"a",
+                                                "\xC3\xA4",
+                                                "\xE2\x82\xAC",
+                                                "\xF0\x9F\x98\x80",
+                                                "\xF4\x8F\xBF\xBF",
+                                                "\xEF\xBF\xBD",
+                                                "\xED\x9F\xBF", // U+D7FF, the last before the surrogates
+                                                "\xC0\x80",
+                                                "\xC1\xBF",
+                                                "\xE0\x9F\xBF",
+                                                "\xF0\x8F\xBF\xBF", // overlong
+                                                "\xED\xA0\x80",
+                                                "\xED\xBF\xBF", // surrogates
+                                                "\xF4\x90\x80\x80",
+                                                "\xF5\x80\x80\x80",
+                                                "\xF8\x88\x80\x80\x80",
+                                                "\xFF", // too large
+                                                "\x80",
+                                                "\xBF",
+                                                "\xC3",
+                                                "\xE2\x82",
+                                                "\xF0\x9F\x98",
+                                                "\xC3\xA4\xA4",
+                                                "\xE2\x82\xAC\x80"};
+    for (const std::string& sequence : sequences)
+        for (size_t at = 0; at < 40; ++at)
+            for (const std::string& fill : {std::string("x"), std::string("\xC3\xB6")}) {
+                std::string text;
+                while (text.size() < at)
+                    text += fill;
+                text += sequence;
+                const std::string tail = text + std::string(at % 7, 'y');
+                EXPECT_EQ(Exchange::IsValidUtf8(tail), Exchange::ValidUtf8Portable(tail))
+                    << "sequence " << sequence.size() << " bytes at " << at;
+            }
+    std::mt19937 random(20261222);
+    const unsigned char bytes[] = {'a',  0x80, 0x9F, 0xA0, 0xBF, 0xC2, 0xC3, 0xDF,
+                                   0xE0, 0xE2, 0xED, 0xEF, 0xF0, 0xF4, 0xF5};
+    for (int i = 0; i < 20000; ++i) {
+        std::string text(random() % 80, 'a');
+        for (char& ch : text)
+            ch = static_cast<char>(bytes[random() % sizeof bytes]);
+        EXPECT_EQ(Exchange::IsValidUtf8(text), Exchange::ValidUtf8Portable(text)) << i;
+    }
+}
+
 TEST(LargeUtf8, CheckedInPartsValidTextStaysValidAndEveryBadByteIsFound) {
     // Three- and two-byte characters over 20 MB, so that part borders fall inside characters.
     std::string text;
@@ -89,6 +142,121 @@ TEST(LargeUtf8, CheckedInPartsValidTextStaysValidAndEveryBadByteIsFound) {
     }
     // A character cut short at the very end.
     EXPECT_FALSE(Exchange::IsValidUtf8(text + "\xE2\x82"));
+}
+
+// Entry lines of every shape the model reads: no caret, empty meanings, a word beginning with "#",
+// separators, quotes and line-end-free fields, an empty lesson.
+const std::string kOddLines = "Lektion; \"eins\"\r\n"
+                              "wort^bed^bem\r\n"
+                              "nur eine Bemerkung\r\n"
+                              "#raute^b1^^b2^\r\n"
+                              "^^^\r\n"
+                              "a;b^\"c\"^d\te\r\n"
+                              "x^y\r\n"
+                              "\r\n"
+                              "Leer\r\n"
+                              "\r\n"
+                              "Letzte\r\n"
+                              "M\xE4use^K\xFC"
+                              "he^\r\n";
+
+TEST(LargeCsv, LessonsNotYetBuiltAreWrittenAsTheirEntries) {
+    struct TCase {
+        const char* name;
+        std::string text;
+        char separator;
+    };
+    const std::vector<TCase> cases = {
+        {"Windows-1252, ;", kOddLines, ';'},
+        {"Windows-1252, Tab", kOddLines, '\t'},
+        {"Unicode, ;", "\xEF\xBB\xBF" + ConvertText(kOddLines, TEncoding::Windows1252, TEncoding::Utf8), ';'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLessons lessons;
+        lessons.LoadFromText(c.text);
+        const std::string fromLines = WriteCsv(lessons, c.separator);
+        for (const auto& lesson : lessons.GetLessons())
+            lesson->GetEntries(); // builds them
+        EXPECT_EQ(fromLines, WriteCsv(lessons, c.separator));
+    }
+}
+
+// Records of every kind the reader tells apart, numbered so that no two are alike: the middle of a
+// text made of the first k of them falls on each kind in turn.
+std::vector<std::string> MixedRecords() {
+    std::vector<std::string> records{"Vokabel;Bedeutungen;Bemerkung;Lektion\r\n", "# Kommentar\r\n"};
+    for (int i = 0; i < 40; ++i) {
+        const std::string n = std::to_string(i);
+        records.push_back("w" + n + ";m" + n + ";r" + n + ";L" + std::to_string(i % 3) + "\r\n");
+        records.push_back("\"w" + n + "\";\"m" + n + "a\r\nm" + n + "b\n\nm" + n + "c\";;L1\r\n");
+        records.push_back("\"w\"\"" + n + "\";\"m\"\"" + n + "\";\"r;" + n + "\";L2\n");
+        records.push_back("a\"b" + n + ";c" + n + ";;L1\r\n"); // a quote inside a field: no quoting
+        records.push_back("\"w" + n + "\"x;\"m" + n + "\rn\"\r");
+        records.push_back(";;;\r\n");
+        records.push_back(";;nur " + n + ";L1\r\n");
+        records.push_back(";;;L" + std::to_string(9 + i % 2) + "\r\n");
+        records.push_back("w^" + n + ";m^" + n + ";;\"L\r\n1\"\r\n");
+        records.push_back("\"" + n + "\"\r\n");
+    }
+    return records;
+}
+
+struct TReading {
+    std::vector<std::string> flat;
+    std::vector<std::string> lines;
+    TImportReport report;
+    std::string error;
+};
+
+TReading Read(const std::string& text, size_t splitBytes) {
+    Exchange::SetCsvSplitBytesForTesting(splitBytes);
+    TReading reading;
+    try {
+        auto lessons = ReadCsv(text, "Datei", reading.report);
+        reading.flat = Flat(*lessons);
+        reading.lines = lessons->GetLines();
+    } catch (const EExchangeError& error) {
+        reading.error = error.what();
+    }
+    Exchange::SetCsvSplitBytesForTesting(size_t(4) << 20);
+    return reading;
+}
+
+TEST(LargeCsv, ReadInTwoPartsGivesWhatOneReadingGives) {
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "a text is read in parts only where there are two cores";
+    const std::vector<std::string> records = MixedRecords();
+    const size_t splitBefore = Exchange::CsvReadsInTwoPartsForTesting();
+    std::string text;
+    for (size_t k = 0; k < records.size(); ++k) {
+        text += records[k];
+        for (const std::string& ending : {std::string(), std::string("\"offen;x\r\ny;z\r\n")}) {
+            SCOPED_TRACE("the first " + std::to_string(k + 1) + " records" +
+                         (ending.empty() ? "" : ", then an open quote"));
+            const TReading whole = Read(text + ending, static_cast<size_t>(-1));
+            const TReading parts = Read(text + ending, 1);
+            EXPECT_EQ(parts.error, whole.error);
+            EXPECT_EQ(parts.flat, whole.flat);
+            EXPECT_EQ(parts.lines, whole.lines);
+            EXPECT_EQ(parts.report.lessons, whole.report.lessons);
+            EXPECT_EQ(parts.report.entries, whole.report.entries);
+            EXPECT_EQ(parts.report.skippedLines, whole.report.skippedLines);
+            EXPECT_EQ(parts.report.skipped, whole.report.skipped);
+            EXPECT_EQ(parts.report.changedEntries, whole.report.changedEntries);
+            EXPECT_EQ(parts.report.changed, whole.report.changed);
+        }
+    }
+    // Many texts were read in two parts; those whose middle lies after a lone quote in the first part,
+    // inside a quoted field, or whose second part fails, were read in one.
+    EXPECT_GT(Exchange::CsvReadsInTwoPartsForTesting() - splitBefore, records.size() / 4);
+    // The whole text, for what it says: lessons gathered over both parts, lines counted over both.
+    const TReading whole = Read(text, 1);
+    EXPECT_TRUE(whole.error.empty()) << whole.error;
+    EXPECT_EQ(whole.report.entries, 40 * 7);
+    EXPECT_EQ(whole.report.skippedLines, 1 + 40);
+    ASSERT_FALSE(whole.report.skipped.empty());
+    EXPECT_EQ(whole.report.skipped[0], "Zeile 2: Kommentarzeile");
 }
 
 } // namespace
