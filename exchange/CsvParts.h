@@ -1,11 +1,17 @@
 #pragma once
 // The CSV text of a collection in the parts it is written in, so that a large export goes to its file
-// without first being joined into one string.
+// while it is made, without first being joined into one string.
 
 #include "model/Lessons.h"
+#include "platform/SafeFile.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <exception>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace Exchange {
@@ -30,7 +36,32 @@ private:
     size_t size = 0;
 };
 
-// What WriteCsv writes, as the parts that joined in order make it.
-std::vector<TCsvPart> WriteCsvParts(const TLessons& lessons, char separator);
+// The CSV text that WriteCsv writes, made in parts on all cores in the order a writer takes them: a
+// part can be written while the later ones are still being made. Piece rethrows what making it threw.
+class TCsvMaker : public TSafeFilePieces {
+public:
+    TCsvMaker(const TLessons& lessons, char separator);
+    TCsvMaker(const TCsvMaker&) = delete;
+    TCsvMaker& operator=(const TCsvMaker&) = delete;
+    ~TCsvMaker() override;
+
+    size_t Count() const override;
+    std::string_view Piece(size_t index) override;
+
+private:
+    void Make(size_t part);
+
+    const TLessons& lessons;
+    const char separator;
+    std::vector<size_t> bounds;  // part i holds the records of lessons bounds[i - 1] .. bounds[i] - 1
+    std::vector<TCsvPart> parts; // part 0 is the byte order mark and the header row
+    std::vector<std::exception_ptr> failures;
+    std::vector<char> ready;
+    std::mutex guard;
+    std::condition_variable made_;
+    std::atomic<size_t> next{1};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> workers;
+};
 
 } // namespace Exchange

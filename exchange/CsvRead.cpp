@@ -557,6 +557,7 @@ std::string DeckName(std::string name) {
 // Below this many bytes of records a file is read in one part.
 size_t splitBytes = size_t(4) << 20;
 std::atomic<size_t> readsInTwoParts{0};
+bool waitForSecond = false; // set by the test seam
 
 // Copies bytes to p (an empty view may have no data at all); returns the end of the copy.
 char* Append(char* p, std::string_view bytes) {
@@ -565,18 +566,18 @@ char* Append(char* p, std::string_view bytes) {
     return p + bytes.size();
 }
 
-// The entries one reading of records found, as entry lines one after another, each with its lesson;
-// joined with those of other parts into the text of a Unicode lesson file by MakeText.
+// What one reading of records found, written as the text of a Unicode lesson file: a name line when a
+// lesson is first named (after an empty line), then the entry lines as they come. The first part's
+// text begins with the byte order mark and is, where no lesson comes back after another one, the text
+// the collection is made from; MakeText joins the parts.
 class TPartText {
 public:
-    explicit TPartText(const std::string& defaultLesson) : defaultLesson(defaultLesson) {}
+    TPartText(const std::string& defaultLesson, bool first) : defaultLesson(defaultLesson), first(first) {}
     TPartText(const TPartText&) = delete;
     TPartText& operator=(const TPartText&) = delete;
-    ~TPartText() { std::free(data); }
 
     void Reserve(size_t bytes, size_t lines) {
-        Grow(bytes);
-        AdviseHugePages(data, capacity);
+        Grow(bytes + 64);
         lineBegins.reserve(lines);
     }
 
@@ -590,36 +591,47 @@ public:
         const auto found = byName.find(std::string(key));
         if (found != byName.end()) {
             current = found->second;
+            reopened = true;
         } else {
             current = names.size();
+            reopened = false;
+            char* p = Room(key.size() + 4);
+            if (!names.empty()) {
+                *p++ = '\r';
+                *p++ = '\n';
+            }
+            headerAt.push_back(static_cast<size_t>(p - data));
+            p = Append(p, key);
+            *p++ = '\r';
+            *p++ = '\n';
+            used = static_cast<size_t>(p - data);
             byName.emplace(key, current);
             names.emplace_back(key);
+            firstLineOf.push_back(lineBegins.size());
         }
         runStart = lineBegins.size();
+        runFrom = used;
     }
 
     // meanings: each followed by its caret.
     void Entry(std::string_view word, std::string_view meanings, std::string_view remark) {
-        const size_t length = word.size() + 1 + meanings.size() + remark.size() + 2;
-        if (used + length > capacity)
-            Grow(std::max(capacity * 2, used + length));
-        lineBegins.push_back(used);
-        char* p = Append(data + used, word);
+        char* p = Append(Room(word.size() + 1 + meanings.size() + remark.size() + 2), word);
         *p++ = '^';
         p = Append(Append(p, meanings), remark);
         *p++ = '\r';
         *p++ = '\n';
-        used += length;
-        longest = std::max(longest, length);
+        AddLine(p);
     }
 
     // Memory for an entry line of at most room bytes, written from the pointer returned; AddLine ends it.
     char* Room(size_t room) {
         if (used + room > capacity)
-            Grow(std::max(capacity * 2, used + room));
+            Grow(std::max(capacity * 2, used + room + 64));
         return data + used;
     }
     void AddLine(const char* end) {
+        // Lines of a lesson named again after another one: the text must be gathered.
+        scattered = scattered || reopened;
         lineBegins.push_back(used);
         const auto now = static_cast<size_t>(end - data);
         longest = std::max(longest, now - used);
@@ -636,13 +648,32 @@ public:
         size_t lesson;    // index into names
         size_t firstLine; // index into lineBegins
         size_t lines;
+        size_t from, to; // the bytes of its entry lines
     };
     const char* Data() const { return data; }
     size_t Used() const { return used; }
-    // Where entry line i begins; line i ends two bytes (CR LF) before line i + 1 begins.
-    size_t LineBegin(size_t i) const { return i < lineBegins.size() ? lineBegins[i] : used; }
+    size_t LineBegin(size_t i) const { return lineBegins[i]; }
+    // The length of line i of run, without its line end.
+    size_t LineLength(const TRun& run, size_t i) const {
+        const size_t end = i + 1 < run.firstLine + run.lines ? lineBegins[i + 1] : run.to;
+        return end - lineBegins[i] - 2;
+    }
     const std::vector<std::string>& Names() const { return names; }
     const std::vector<TRun>& Runs() const { return runs; }
+    bool Has(const std::string& name) const { return byName.count(name) > 0; }
+    // A lesson's name line, and the number of entry lines before it.
+    size_t HeaderAt(size_t lesson) const { return headerAt[lesson]; }
+    size_t FirstLineOf(size_t lesson) const { return firstLineOf[lesson]; }
+    // Each lesson's lines follow its name line without another lesson's between them.
+    bool InPlace() const { return !scattered; }
+    size_t Capacity() const { return capacity; }
+    // The text, for the collection; the part is done with then.
+    std::unique_ptr<LessonText::TTextBlock> TakeText() {
+        block->Resize(used);
+        data = nullptr;
+        used = capacity = 0;
+        return std::move(block);
+    }
 
 private:
     static constexpr size_t kNone = static_cast<size_t>(-1);
@@ -651,34 +682,172 @@ private:
         // A lesson named without entries still makes a run, so that it is made where it was named.
         if (current != kNone &&
             (lineBegins.size() > runStart || runs.empty() || runs.back().lesson != current))
-            runs.push_back({current, runStart, lineBegins.size() - runStart});
+            runs.push_back({current, runStart, lineBegins.size() - runStart, runFrom, used});
         current = kNone;
     }
     void Grow(size_t wanted) {
-        char* const grown = static_cast<char*>(std::realloc(data, wanted));
-        if (!grown)
-            throw std::bad_alloc();
-        data = grown;
-        capacity = wanted;
+        if (!block) {
+            block = LessonText::TTextBlock::Allocate(0);
+            if (first) {
+                block->Reserve(wanted + kBom.size());
+                std::memcpy(block->MutableData(), kBom.data(), kBom.size());
+                used = kBom.size();
+            }
+        }
+        block->Resize(used);
+        block->Reserve(wanted);
+        data = block->MutableData();
+        capacity = block->Capacity();
     }
 
     const std::string& defaultLesson;
+    const bool first;
+    std::unique_ptr<LessonText::TTextBlock> block;
     char* data = nullptr;
     size_t used = 0;
     size_t capacity = 0;
     std::vector<size_t> lineBegins;
     std::vector<std::string> names;
+    std::vector<size_t> headerAt, firstLineOf;
     std::unordered_map<std::string, size_t> byName;
     std::vector<TRun> runs;
     size_t current = kNone;
     size_t runStart = 0;
+    size_t runFrom = 0;
     size_t longest = 0;
+    bool reopened = false;
+    bool scattered = false;
 };
+
+// Runs job(0) here and job(1) on a second thread where one can be had (else here too, after it).
+template <class TJob> void OnTwo(const TJob& job) {
+    std::exception_ptr otherFailure;
+    std::thread other;
+    try {
+        other = std::thread([&] {
+            try {
+                job(1);
+            } catch (...) {
+                otherFailure = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) {
+        // No second thread: both here.
+    }
+    std::exception_ptr failure;
+    try {
+        job(0);
+        if (!other.joinable())
+            job(1);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (other.joinable())
+        other.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    if (otherFailure)
+        std::rethrow_exception(otherFailure);
+}
+
+// The lesson table entries of a part whose lessons are in place, its lines moved by delta in the text
+// and by lineDelta in the table; with continued, its first lesson goes on the last one there.
+void AddScanned(LessonText::TScan& scan, const TPartText& part, size_t delta, size_t lineDelta,
+                bool continued) {
+    // Each lesson has its lines in one run at most.
+    std::vector<const TPartText::TRun*> withLines(part.Names().size(), nullptr);
+    for (const auto& run : part.Runs())
+        if (run.lines > 0)
+            withLines[run.lesson] = &run;
+    for (size_t lesson = 0; lesson < part.Names().size(); ++lesson) {
+        if (lesson > 0 || !continued) {
+            LessonText::TScannedLesson scanned;
+            scanned.name = part.Names()[lesson];
+            scanned.firstLine = part.FirstLineOf(lesson) + lineDelta;
+            scan.lessons.push_back(std::move(scanned));
+        }
+        const TPartText::TRun* run = withLines[lesson];
+        if (!run)
+            continue;
+        LessonText::TScannedLesson& scanned = scan.lessons.back();
+        if (scanned.lineCount == 0) {
+            scanned.firstLine = run->firstLine + lineDelta;
+            scanned.begin = run->from + delta;
+        }
+        scanned.lineCount += run->lines;
+        scanned.end = run->to + delta;
+    }
+}
 
 // The parts' entries as the text of a Unicode lesson file with what a scan of it finds: the lessons in
 // the order they were first named, the entries of each in the order they came, gathered from all
-// places and parts.
-LessonText::TMadeText MakeText(const std::vector<const TPartText*>& parts) {
+// places and parts. Where the first part's text is already that text up to where the second's
+// begins, the second's is appended to it; else all is gathered into a new text.
+LessonText::TMadeText MakeText(const std::vector<TPartText*>& parts) {
+    TPartText& head = *parts[0];
+    TPartText* const tail = parts.size() > 1 ? parts[1] : nullptr;
+    bool inPlace = head.InPlace() && (!tail || tail->InPlace());
+    bool continued = false; // the tail begins with more entries of the head's last lesson
+    for (size_t i = 0; inPlace && tail && i < tail->Names().size(); ++i) {
+        if (!head.Has(tail->Names()[i]))
+            continue;
+        if (i == 0 && !head.Names().empty() && tail->Names()[0] == head.Names().back())
+            continued = true;
+        else
+            inPlace = false;
+    }
+    // An empty line goes between the head's last lesson and the tail's first, unless it is the same.
+    const bool gap = !continued && !head.Names().empty();
+    const size_t tailFrom = tail && continued ? tail->HeaderAt(0) + tail->Names()[0].size() + 2 : 0;
+    const size_t tailBytes = tail ? tail->Used() - tailFrom + (gap ? 2 : 0) : 0;
+    const bool shortLines = std::all_of(parts.begin(), parts.end(), [](const TPartText* part) {
+        return part->Longest() < LessonText::TLineTable::kLongLine;
+    });
+    if (inPlace && shortLines && head.Used() + tailBytes <= head.Capacity()) {
+        const size_t headLines = head.Entries();
+        const size_t headUsed = head.Used();
+        LessonText::TMadeText made;
+        made.text = head.TakeText();
+        made.scan.encoding = TEncoding::Utf8;
+        made.scan.verbatim = true;
+        made.scan.lines.Resize(headLines + (tail ? tail->Entries() : 0));
+        // Every entry line written is one a save writes the same (a caret after the word, no empty
+        // meaning, no CR or LF in it).
+        const auto setLines = [&](const TPartText& part, size_t delta, size_t lineDelta) {
+            for (const auto& run : part.Runs())
+                for (size_t line = run.firstLine; line < run.firstLine + run.lines; ++line)
+                    made.scan.lines.Set(line + lineDelta, part.LineBegin(line) + delta,
+                                        part.LineLength(run, line), true);
+        };
+        char* const out = made.text->MutableData();
+        const size_t delta = tail ? headUsed + (gap ? 2 : 0) - tailFrom : 0;
+        // The tail's bytes are copied in two halves, one beside each half of the line table.
+        const size_t copied = tail ? tail->Used() - tailFrom : 0;
+        char* const to = out + headUsed + (gap ? 2 : 0);
+        const char* const from = tail ? tail->Data() + tailFrom : nullptr;
+        const size_t firstHalf = copied / 2;
+        if (gap) {
+            out[headUsed] = '\r';
+            out[headUsed + 1] = '\n';
+        }
+        OnTwo([&](int job) {
+            if (job == 0) {
+                setLines(head, 0, 0);
+                if (firstHalf > 0)
+                    std::memcpy(to, from, firstHalf);
+            } else if (tail) {
+                if (copied > firstHalf)
+                    std::memcpy(to + firstHalf, from + firstHalf, copied - firstHalf);
+                setLines(*tail, delta, headLines);
+            }
+        });
+        made.text->Resize(headUsed + tailBytes);
+        AddScanned(made.scan, head, 0, 0, false);
+        if (tail)
+            AddScanned(made.scan, *tail, delta, headLines, continued);
+        return made;
+    }
+
     struct TPiece {
         const TPartText* part;
         const TPartText::TRun* run;
@@ -709,7 +878,7 @@ LessonText::TMadeText MakeText(const std::vector<const TPartText*>& parts) {
         lesson.firstLine = lines;
         size = lesson.at + lesson.name->size() + 2;
         for (const auto& [part, run] : lesson.pieces) {
-            size += part->LineBegin(run->firstLine + run->lines) - part->LineBegin(run->firstLine);
+            size += run->to - run->from;
             lines += run->lines;
         }
     }
@@ -718,9 +887,6 @@ LessonText::TMadeText MakeText(const std::vector<const TPartText*>& parts) {
     made.scan.encoding = TEncoding::Utf8;
     made.scan.verbatim = true;
     made.scan.lessons.resize(lessons.size());
-    const bool shortLines = std::all_of(parts.begin(), parts.end(), [](const TPartText* part) {
-        return part->Longest() < LessonText::TLineTable::kLongLine;
-    });
     if (shortLines)
         made.scan.lines.Resize(lines);
     else
@@ -744,22 +910,17 @@ LessonText::TMadeText MakeText(const std::vector<const TPartText*>& parts) {
             scanned.firstLine = lesson.firstLine;
             size_t index = lesson.firstLine;
             for (const auto& [part, run] : lesson.pieces) {
-                const size_t from = part->LineBegin(run->firstLine);
-                const size_t to = part->LineBegin(run->firstLine + run->lines);
                 const auto at = static_cast<size_t>(p - out);
                 if (run->lines > 0 && scanned.lineCount == 0)
                     scanned.begin = at;
-                // Every entry line written here is one a save writes the same (a caret after the
-                // word, no empty meaning, no CR or LF in it).
                 for (size_t line = run->firstLine; line < run->firstLine + run->lines; ++line, ++index) {
-                    const size_t begin = part->LineBegin(line);
-                    const size_t length = part->LineBegin(line + 1) - begin - 2;
+                    const size_t begin = at + (part->LineBegin(line) - run->from);
                     if (shortLines)
-                        made.scan.lines.Set(index, at + (begin - from), length, true);
+                        made.scan.lines.Set(index, begin, part->LineLength(*run, line), true);
                     else
-                        made.scan.lines.Add(at + (begin - from), length, true);
+                        made.scan.lines.Add(begin, part->LineLength(*run, line), true);
                 }
-                p = Append(p, std::string_view(part->Data() + from, to - from));
+                p = Append(p, std::string_view(part->Data() + run->from, run->to - run->from));
                 scanned.lineCount += run->lines;
             }
             if (scanned.lineCount > 0)
@@ -771,33 +932,10 @@ LessonText::TMadeText MakeText(const std::vector<const TPartText*>& parts) {
     if (shortLines && size >= splitBytes && lessons.size() > 1)
         for (half = 1; half + 1 < lessons.size() && lessons[half].at < size / 2;)
             ++half;
-    std::thread other;
-    std::exception_ptr otherFailure;
-    if (half < lessons.size()) {
-        try {
-            other = std::thread([&] {
-                try {
-                    write(half, lessons.size());
-                } catch (...) {
-                    otherFailure = std::current_exception();
-                }
-            });
-        } catch (const std::system_error&) {
-            half = lessons.size();
-        }
-    }
-    std::exception_ptr failure;
-    try {
-        write(0, half);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (other.joinable())
-        other.join();
-    if (failure)
-        std::rethrow_exception(failure);
-    if (otherFailure)
-        std::rethrow_exception(otherFailure);
+    if (half < lessons.size())
+        OnTwo([&](int job) { job == 0 ? write(0, half) : write(half, lessons.size()); });
+    else
+        write(0, lessons.size());
     return made;
 }
 
@@ -1147,7 +1285,8 @@ bool ReadRecords(const TReading& reading, size_t at, int line, TImportBuilder& b
 size_t SecondStart(std::string_view text, size_t begin, int line, int& lineThere) {
     const char* const data = text.data();
     const size_t size = text.size();
-    const size_t middle = begin + (size - begin) / 2;
+    // A little after the middle: the second reading begins later, by the time this search takes.
+    const size_t middle = begin + (size - begin) / 100 * 54;
     // A CR ends a line unless an LF follows it.
     const auto lineEnd = [&](size_t i) {
         return data[i] == '\n' || (data[i] == '\r' && (i + 1 >= size || data[i + 1] != '\n'));
@@ -1155,15 +1294,23 @@ size_t SecondStart(std::string_view text, size_t begin, int line, int& lineThere
     size_t quotes = 0, breaks = 0;
     size_t i = begin;
 #if defined(__SSE2__)
+    // Counted in byte lanes (a match is -1, subtracted), summed up before a lane can overflow.
     const __m128i quote = _mm_set1_epi8('"'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    for (; i + 17 <= middle; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
-        const __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(v, cr));
-        quotes += static_cast<size_t>(
-            __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)))));
-        breaks += static_cast<size_t>(__builtin_popcount(
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), loneCr)))));
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 17 <= middle) {
+        __m128i quoteLanes = zero, breakLanes = zero;
+        for (int round = 0; round < 255 && i + 17 <= middle; ++round, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
+            const __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(v, cr));
+            quoteLanes = _mm_sub_epi8(quoteLanes, _mm_cmpeq_epi8(v, quote));
+            breakLanes = _mm_sub_epi8(breakLanes, _mm_or_si128(_mm_cmpeq_epi8(v, lf), loneCr));
+        }
+        const __m128i quoteSums = _mm_sad_epu8(quoteLanes, zero), breakSums = _mm_sad_epu8(breakLanes, zero);
+        quotes += static_cast<size_t>(_mm_cvtsi128_si64(quoteSums)) +
+                  static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(quoteSums, quoteSums)));
+        breaks += static_cast<size_t>(_mm_cvtsi128_si64(breakSums)) +
+                  static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(breakSums, breakSums)));
     }
 #endif
     for (; i < middle; ++i) {
@@ -1271,12 +1418,13 @@ std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& def
 
     // A large text is read in two parts side by side; the first checks where the second began, and
     // reads on itself when the guess was wrong.
-    TPartText first(builder.DefaultLesson()), second(builder.DefaultLesson());
+    TPartText first(builder.DefaultLesson(), true), second(builder.DefaultLesson(), false);
     first.Reserve(text.size() - start + 64, (text.size() - start) / 24 + 16);
     TImportReport secondReport;
     TImportBuilder secondBuilder(secondReport, defaultLesson);
     std::exception_ptr secondFailure;
     std::atomic<size_t> secondStart{std::string_view::npos};
+    std::atomic<bool> searched{false}; // the second part's start has been looked for
     std::thread helper;
     std::optional<TColumns> laterColumns;
     if (text.size() - start >= splitBytes && std::thread::hardware_concurrency() > 1)
@@ -1286,11 +1434,19 @@ std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& def
             helper = std::thread([&] {
                 try {
                     int lineThere = 0;
-                    const size_t at = SecondStart(text, start, line, lineThere);
+                    size_t at = std::string_view::npos;
+                    try {
+                        at = SecondStart(text, start, line, lineThere);
+                    } catch (...) {
+                        searched = true;
+                        throw;
+                    }
+                    searched = true;
                     if (at == std::string_view::npos)
                         return;
-                    second.Reserve((text.size() - at) + 64, (text.size() - at) / 24 + 16);
+                    // Told first, so that the first reading does not pass it while memory is found.
                     secondStart.store(at, std::memory_order_release);
+                    second.Reserve((text.size() - at) + 64, (text.size() - at) / 24 + 16);
                     TReading rest = reading;
                     rest.headerPossible = false;
                     rest.columns = *laterColumns;
@@ -1305,6 +1461,9 @@ std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& def
     }
     bool split = false;
     std::exception_ptr firstFailure;
+    // Tests have small texts read in two parts whatever the timing: the first waits for the second.
+    while (waitForSecond && helper.joinable() && !searched)
+        std::this_thread::yield();
     try {
         split = ReadRecords(reading, start, line, builder, first, helper.joinable() ? &secondStart : nullptr);
     } catch (...) {
@@ -1322,7 +1481,7 @@ std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& def
         std::rethrow_exception(secondFailure);
     first.Finish();
     second.Finish();
-    std::vector<const TPartText*> parts{&first};
+    std::vector<TPartText*> parts{&first};
     size_t entries = first.Entries();
     if (split) {
         parts.push_back(&second);
@@ -1343,6 +1502,7 @@ std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& def
 
 void Exchange::SetCsvSplitBytesForTesting(size_t bytes) {
     splitBytes = bytes;
+    waitForSecond = true;
 }
 
 size_t Exchange::CsvReadsInTwoPartsForTesting() {

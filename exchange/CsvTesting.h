@@ -1,6 +1,8 @@
 #pragma once
 // Test seam of the CSV reader: the size from which a text is read in two parts side by side, so that
-// tests and fuzz targets can have small texts split. Not for production code.
+// tests and fuzz targets can have small texts split. Once it is set, the first part waits until the
+// second has found where it begins, so that a small text is split whatever the timing. Not for
+// production code.
 
 #include <cstddef>
 

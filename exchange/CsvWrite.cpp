@@ -305,78 +305,96 @@ TCsvPart::~TCsvPart() {
     std::free(data);
 }
 
-std::vector<TCsvPart> Exchange::WriteCsvParts(const TLessons& lessons, char separator) {
+TCsvMaker::TCsvMaker(const TLessons& lessons, char separator) : lessons(lessons), separator(separator) {
     const auto& all = lessons.GetLessons();
-    // A large collection is written in parts side by side, each lesson by one thread.
     size_t entries = 0;
     for (const auto& lesson : all)
         entries += lesson->EntryCount() + 1;
-    const size_t parts = std::min<size_t>(
-        {std::max(1u, std::thread::hardware_concurrency()), 8, all.size(), entries / 20000 + 1});
-    std::vector<size_t> bounds{0};
-    for (size_t i = 0, done = 0; i < all.size() && bounds.size() < parts; ++i) {
+    // More parts than threads, so that the first ones are written while the others are still made.
+    const size_t threads = std::max(1u, std::thread::hardware_concurrency());
+    const size_t count = std::min<size_t>({threads * 8, 64, all.size(), entries / 20000 + 1});
+    bounds.push_back(0);
+    for (size_t i = 0, done = 0; i < all.size() && bounds.size() < count; ++i) {
         done += all[i]->EntryCount() + 1;
-        if (done * parts >= entries * bounds.size())
+        if (done * count >= entries * bounds.size())
             bounds.push_back(i + 1);
     }
     if (bounds.size() == 1 || bounds.back() != all.size())
         bounds.push_back(all.size());
 
-    std::vector<TCsvPart> texts;
-    texts.reserve(bounds.size());
+    parts.resize(bounds.size());
+    failures.resize(bounds.size());
+    ready.assign(bounds.size(), 0);
+    TCsvOut header(64, separator, true);
+    header.Put(kBom);
+    const char* const names[] = {"Vokabel", "Bedeutungen", "Bemerkung", "Lektion"};
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0)
+            header.Put(separator);
+        header.Put(names[i]);
+    }
+    header.Put("\r\n");
+    parts[0] = header.Take();
+    ready[0] = 1;
+    if (parts.size() > 2) {
+        for (size_t i = 0; i < std::min(threads, parts.size() - 1); ++i) {
+            try {
+                workers.emplace_back([this] {
+                    for (size_t part = next++; part < parts.size() && !stop; part = next++)
+                        Make(part);
+                });
+            } catch (const std::system_error&) {
+                break; // fewer threads; the writer makes what none takes
+            }
+        }
+    }
+}
+
+TCsvMaker::~TCsvMaker() {
+    stop = true;
+    for (auto& worker : workers)
+        worker.join();
+}
+
+size_t TCsvMaker::Count() const {
+    return parts.size();
+}
+
+void TCsvMaker::Make(size_t part) {
+    TCsvPart made;
+    std::exception_ptr failure;
+    try {
+        made = CsvRecords(lessons, bounds[part - 1], bounds[part], separator);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     {
-        TCsvOut header(64, separator, true);
-        header.Put(kBom);
-        const char* const names[] = {"Vokabel", "Bedeutungen", "Bemerkung", "Lektion"};
-        for (int i = 0; i < 4; ++i) {
-            if (i > 0)
-                header.Put(separator);
-            header.Put(names[i]);
-        }
-        header.Put("\r\n");
-        texts.push_back(header.Take());
+        const std::lock_guard<std::mutex> lock(guard);
+        parts[part] = std::move(made);
+        failures[part] = failure;
+        ready[part] = 1;
     }
-    texts.resize(bounds.size());
-    std::vector<std::exception_ptr> failures(bounds.size() - 1);
-    const auto work = [&](size_t part) {
-        try {
-            texts[part + 1] = CsvRecords(lessons, bounds[part], bounds[part + 1], separator);
-        } catch (...) {
-            failures[part] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> threads;
-    size_t here = 0; // parts from here on are written by this thread
-    for (size_t part = 1; part < failures.size(); ++part) {
-        try {
-            threads.emplace_back(work, part);
-        } catch (const std::system_error&) {
-            here = part; // no more threads: the rest here
-            break;
-        }
+    made_.notify_all();
+}
+
+std::string_view TCsvMaker::Piece(size_t index) {
+    std::unique_lock<std::mutex> lock(guard);
+    if (!ready[index] && workers.empty()) {
+        // No thread makes the parts: each is made when it is asked for.
+        lock.unlock();
+        Make(index);
+        lock.lock();
     }
-    if (here == 0)
-        work(0);
-    else
-        for (size_t part = 0; part < failures.size(); ++part)
-            if (part == 0 || part >= here)
-                work(part);
-    for (auto& thread : threads)
-        thread.join();
-    for (const auto& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
-    return texts;
+    made_.wait(lock, [&] { return ready[index] != 0; });
+    if (failures[index])
+        std::rethrow_exception(failures[index]);
+    return parts[index].View();
 }
 
 std::string WriteCsv(const TLessons& lessons, char separator) {
-    const std::vector<TCsvPart> parts = WriteCsvParts(lessons, separator);
-    size_t size = 0;
-    for (const auto& part : parts)
-        size += part.Size();
+    TCsvMaker maker(lessons, separator);
     std::string result;
-    result.reserve(size);
-    for (const auto& part : parts)
-        result.append(part.Data(), part.Size());
+    for (size_t i = 0; i < maker.Count(); ++i)
+        result.append(maker.Piece(i));
     return result;
 }

@@ -297,12 +297,8 @@ void ExportLessons(const TLessons& lessons, const std::string& fileName, TExchan
         if (format == TExchangeFormat::Kvtml) {
             SafeWriteFile(fileName, WriteKvtml(lessons, BaseNameUtf8(fileName)));
         } else {
-            const std::vector<TCsvPart> parts =
-                WriteCsvParts(lessons, format == TExchangeFormat::Csv ? ';' : '\t');
-            std::vector<std::string_view> pieces;
-            for (const auto& part : parts)
-                pieces.push_back(part.View());
-            SafeWriteFile(fileName, pieces);
+            TCsvMaker maker(lessons, format == TExchangeFormat::Csv ? ';' : '\t');
+            SafeWriteFile(fileName, maker);
         }
     } catch (const ESafeWriteError&) {
         throw EFCreateError(fileName);

@@ -134,33 +134,26 @@ bool ValidPartScalar(std::string_view text) {
 // does this (Qt's check is a byte loop, ten times slower on text full of umlauts); needs SSSE3's byte
 // shuffle, so it runs only where the processor has it.
 struct TUtf8Blocks {
-    __m128i firstHigh, firstLow, secondHigh, lastLeads;
+    __m128i firstHigh, firstLow, secondHigh;
     __m128i error = _mm_setzero_si128();
     __m128i previous = _mm_setzero_si128();
-    __m128i previousIncomplete = _mm_setzero_si128();
 
     __attribute__((target("ssse3"), always_inline)) void Check(__m128i input) {
+        // Every block the same way, ASCII or not: the text alternates too often for a branch to pay.
         const __m128i nibble = _mm_set1_epi8(0x0F);
-        if (_mm_movemask_epi8(input) == 0) {
-            // ASCII: only a sequence left open by the block before is wrong.
-            error = _mm_or_si128(error, previousIncomplete);
-        } else {
-            const __m128i prev1 = _mm_alignr_epi8(input, previous, 15);
-            const __m128i special = _mm_and_si128(
-                _mm_and_si128(_mm_shuffle_epi8(firstHigh, _mm_and_si128(_mm_srli_epi16(prev1, 4), nibble)),
-                              _mm_shuffle_epi8(firstLow, _mm_and_si128(prev1, nibble))),
-                _mm_shuffle_epi8(secondHigh, _mm_and_si128(_mm_srli_epi16(input, 4), nibble)));
-            const __m128i prev2 = _mm_alignr_epi8(input, previous, 14);
-            const __m128i prev3 = _mm_alignr_epi8(input, previous, 13);
-            // Third and fourth bytes of long sequences must be continuations (top bit of these set).
-            const __m128i mustContinue =
-                _mm_or_si128(_mm_subs_epu8(prev2, _mm_set1_epi8(static_cast<char>(0xE0 - 0x80))),
-                             _mm_subs_epu8(prev3, _mm_set1_epi8(static_cast<char>(0xF0 - 0x80))));
-            const __m128i must80 = _mm_and_si128(mustContinue, _mm_set1_epi8(static_cast<char>(0x80)));
-            error = _mm_or_si128(error, _mm_xor_si128(must80, special));
-            // A block ending inside a sequence: its last bytes lead one that goes on beyond it.
-            previousIncomplete = _mm_subs_epu8(input, lastLeads);
-        }
+        const __m128i prev1 = _mm_alignr_epi8(input, previous, 15);
+        const __m128i special = _mm_and_si128(
+            _mm_and_si128(_mm_shuffle_epi8(firstHigh, _mm_and_si128(_mm_srli_epi16(prev1, 4), nibble)),
+                          _mm_shuffle_epi8(firstLow, _mm_and_si128(prev1, nibble))),
+            _mm_shuffle_epi8(secondHigh, _mm_and_si128(_mm_srli_epi16(input, 4), nibble)));
+        const __m128i prev2 = _mm_alignr_epi8(input, previous, 14);
+        const __m128i prev3 = _mm_alignr_epi8(input, previous, 13);
+        // Third and fourth bytes of long sequences must be continuations (top bit of these set).
+        const __m128i mustContinue =
+            _mm_or_si128(_mm_subs_epu8(prev2, _mm_set1_epi8(static_cast<char>(0xE0 - 0x80))),
+                         _mm_subs_epu8(prev3, _mm_set1_epi8(static_cast<char>(0xF0 - 0x80))));
+        const __m128i must80 = _mm_and_si128(mustContinue, _mm_set1_epi8(static_cast<char>(0x80)));
+        error = _mm_or_si128(error, _mm_xor_si128(must80, special));
         previous = input;
     }
 };
@@ -192,12 +185,7 @@ __attribute__((target("ssse3"))) bool ValidPartSsse3(std::string_view text) {
                kCont | kOverlong3 | kTooLarge1000 | kOverlong4, kCont | kOverlong3 | kTooLarge,
                kCont | kSurrogate | kTooLarge, kCont | kSurrogate | kTooLarge, kTooShort, kTooShort,
                kTooShort, kTooShort});
-    // The largest bytes that may stand in the last three places of a block without leading a sequence
-    // that goes on beyond it.
-    const __m128i lastLeads =
-        _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, static_cast<char>(0xF0 - 1),
-                      static_cast<char>(0xE0 - 1), static_cast<char>(0xC0 - 1));
-    TUtf8Blocks blocks{firstHigh, firstLow, secondHigh, lastLeads};
+    TUtf8Blocks blocks{firstHigh, firstLow, secondHigh};
     __m128i& error = blocks.error;
     const auto clean = [&] {
         return _mm_movemask_epi8(_mm_cmpeq_epi8(error, _mm_setzero_si128())) == 0xFFFF;
@@ -210,7 +198,8 @@ __attribute__((target("ssse3"))) bool ValidPartSsse3(std::string_view text) {
         if ((count & 4095) == 0 && !clean())
             return false;
     }
-    // The rest, followed by zeros (ASCII), so that a sequence cut short at the end shows.
+    // The rest, followed by zeros (ASCII), so that a sequence cut short at the end shows: a block of
+    // zeros follows the last full one even when nothing is left.
     alignas(16) char rest[16] = {};
     if (end > p)
         std::memcpy(rest, p, static_cast<size_t>(end - p));

@@ -46,11 +46,15 @@ public:
 
     const char* Data() const { return data; }
     char* MutableData() { return data; }
+    // For a block written piece by piece: room for at least wanted bytes (those within the size are
+    // kept, MutableData may move), and the size within that room.
+    void Reserve(size_t wanted);
+    size_t Capacity() const { return mapped > 64 ? mapped - 64 : 0; }
+    void Resize(size_t newSize) { size = newSize; }
     size_t Size() const { return size; }
 
 private:
     TTextBlock() = default;
-    void Reserve(size_t wanted);
 
     char* data = nullptr;
     size_t size = 0;

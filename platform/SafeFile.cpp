@@ -5,11 +5,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,7 +31,12 @@ int DoOpen(const char* path, int flags, mode_t mode) {
     return testOps.open ? testOps.open(path, flags, mode) : ::open(path, flags, mode);
 }
 
+// What made the content's maker fail during this thread's save, passed on in place of the error.
+thread_local std::exception_ptr pieceFailure;
+
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
+    if (pieceFailure)
+        std::rethrow_exception(std::exchange(pieceFailure, nullptr));
     throw ESafeWriteError(what + " " + path + ": " + std::strerror(error));
 }
 
@@ -81,7 +88,18 @@ std::string FinalTarget(const std::string& path) {
     Fail("too many links at", path, ELOOP);
 }
 
-using TPieces = std::span<const std::string_view>;
+using TPieces = TSafeFilePieces&;
+
+// Pieces that are all there from the start.
+class TFixedPieces : public TSafeFilePieces {
+public:
+    explicit TFixedPieces(std::span<const std::string_view> pieces) : pieces(pieces) {}
+    size_t Count() const override { return pieces.size(); }
+    std::string_view Piece(size_t index) override { return pieces[index]; }
+
+private:
+    std::span<const std::string_view> pieces;
+};
 
 // Writes all of data, resuming after short writes and interrupts.
 int WriteAll(int fd, std::string_view data) {
@@ -99,18 +117,22 @@ int WriteAll(int fd, std::string_view data) {
     return 0;
 }
 
-int WriteAll(int fd, TPieces pieces) {
-    for (const std::string_view piece : pieces)
+// A piece that cannot be made fails the write; its exception is kept for Fail.
+int WriteAll(int fd, TPieces pieces, size_t* size = nullptr) {
+    for (size_t i = 0; i < pieces.Count(); ++i) {
+        std::string_view piece;
+        try {
+            piece = pieces.Piece(i);
+        } catch (...) {
+            pieceFailure = std::current_exception();
+            return ECANCELED;
+        }
         if (const int error = WriteAll(fd, piece))
             return error;
+        if (size)
+            *size += piece.size();
+    }
     return 0;
-}
-
-size_t SizeOf(TPieces pieces) {
-    size_t size = 0;
-    for (const std::string_view piece : pieces)
-        size += piece.size();
-    return size;
 }
 
 std::string RandomName(const std::string& target) {
@@ -311,15 +333,19 @@ void WriteInPlace(const std::string& target, TPieces data) {
     auto writeFromStart = [fd](TPieces bytes) {
         if (::lseek(fd, 0, SEEK_SET) < 0)
             return errno;
-        if (const int error = WriteAll(fd, bytes))
+        size_t size = 0;
+        if (const int error = WriteAll(fd, bytes, &size))
             return error;
-        if (::ftruncate(fd, static_cast<off_t>(SizeOf(bytes))) != 0)
+        if (::ftruncate(fd, static_cast<off_t>(size)) != 0)
             return errno;
         return DoFsync(fd) != 0 ? errno : 0;
     };
     if (const int error = writeFromStart(data)) {
         const std::string_view oldPiece(old);
-        writeFromStart(TPieces(&oldPiece, 1));
+        TFixedPieces oldContent({&oldPiece, 1});
+        const std::exception_ptr failure = std::exchange(pieceFailure, nullptr);
+        writeFromStart(oldContent);
+        pieceFailure = failure;
         ::close(fd);
         Fail("cannot write", target, error);
     }
@@ -400,10 +426,17 @@ void ResetSafeFileOps() {
 }
 
 void SafeWriteFile(const std::string& path, std::string_view data) {
-    SafeWriteFile(path, TPieces(&data, 1));
+    TFixedPieces pieces({&data, 1});
+    SafeWriteFile(path, pieces);
 }
 
-void SafeWriteFile(const std::string& path, TPieces data) {
+void SafeWriteFile(const std::string& path, std::span<const std::string_view> data) {
+    TFixedPieces pieces(data);
+    SafeWriteFile(path, pieces);
+}
+
+void SafeWriteFile(const std::string& path, TSafeFilePieces& data) {
+    pieceFailure = nullptr;
     if (path.empty())
         Fail("cannot write", "''", ENOENT);
     const std::string target = FinalTarget(path);

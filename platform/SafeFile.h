@@ -27,3 +27,16 @@ void SafeWriteFile(const std::string& path, std::string_view data);
 // The same for content held in pieces, written one after another (a large text made in parts need not
 // be joined first).
 void SafeWriteFile(const std::string& path, std::span<const std::string_view> pieces);
+
+// Content that is made while it is written: Piece(i) is asked for i = 0 .. Count() - 1 in order and may
+// wait until that piece is made. A piece stays valid until the save has ended and may be asked for
+// again (a save that has to write in place writes the content a second time). An exception from Piece
+// ends the save as a failed write does (the old file stays, no temporary file is left) and is passed
+// on instead of ESafeWriteError.
+class TSafeFilePieces {
+public:
+    virtual ~TSafeFilePieces() = default;
+    virtual size_t Count() const = 0;
+    virtual std::string_view Piece(size_t index) = 0;
+};
+void SafeWriteFile(const std::string& path, TSafeFilePieces& pieces);

@@ -202,11 +202,23 @@ std::vector<std::string> MixedRecords() {
     return records;
 }
 
+// Lessons one after another, each named once, after records that make none: the middle of the first
+// k falls inside a lesson, between two, or where no lesson has begun yet.
+std::vector<std::string> OrderedRecords() {
+    std::vector<std::string> records{";;nur;X\r\n", ";;;\r\n", ";;nur;Y\r\n"};
+    for (int i = 0; i < 60; ++i)
+        records.push_back("w" + std::to_string(i) + ";\"m" + std::to_string(i) + "\nn\";;L" +
+                          std::to_string(i / 6) + "\r\n");
+    return records;
+}
+
 struct TReading {
     std::vector<std::string> flat;
     std::vector<std::string> lines;
     TImportReport report;
     std::string error;
+    // The lesson file saved from the import, and the one saved from its entries.
+    std::string saved, savedFromEntries;
 };
 
 TReading Read(const std::string& text, size_t splitBytes) {
@@ -216,6 +228,14 @@ TReading Read(const std::string& text, size_t splitBytes) {
         auto lessons = ReadCsv(text, "Datei", reading.report);
         reading.flat = Flat(*lessons);
         reading.lines = lessons->GetLines();
+        TExchangeDir dir;
+        lessons->SaveToFile(dir.File("import.lek"));
+        reading.saved = ReadFileBytes(dir.File("import.lek"));
+        TLessons copy;
+        copy.ParseLines(reading.lines);
+        copy.SetEncoding(TEncoding::Utf8);
+        copy.SaveToFile(dir.File("copy.lek"));
+        reading.savedFromEntries = ReadFileBytes(dir.File("copy.lek"));
     } catch (const EExchangeError& error) {
         reading.error = error.what();
     }
@@ -226,31 +246,41 @@ TReading Read(const std::string& text, size_t splitBytes) {
 TEST(LargeCsv, ReadInTwoPartsGivesWhatOneReadingGives) {
     if (std::thread::hardware_concurrency() < 2)
         GTEST_SKIP() << "a text is read in parts only where there are two cores";
-    const std::vector<std::string> records = MixedRecords();
     const size_t splitBefore = Exchange::CsvReadsInTwoPartsForTesting();
-    std::string text;
-    for (size_t k = 0; k < records.size(); ++k) {
-        text += records[k];
-        for (const std::string& ending : {std::string(), std::string("\"offen;x\r\ny;z\r\n")}) {
-            SCOPED_TRACE("the first " + std::to_string(k + 1) + " records" +
-                         (ending.empty() ? "" : ", then an open quote"));
-            const TReading whole = Read(text + ending, static_cast<size_t>(-1));
-            const TReading parts = Read(text + ending, 1);
-            EXPECT_EQ(parts.error, whole.error);
-            EXPECT_EQ(parts.flat, whole.flat);
-            EXPECT_EQ(parts.lines, whole.lines);
-            EXPECT_EQ(parts.report.lessons, whole.report.lessons);
-            EXPECT_EQ(parts.report.entries, whole.report.entries);
-            EXPECT_EQ(parts.report.skippedLines, whole.report.skippedLines);
-            EXPECT_EQ(parts.report.skipped, whole.report.skipped);
-            EXPECT_EQ(parts.report.changedEntries, whole.report.changedEntries);
-            EXPECT_EQ(parts.report.changed, whole.report.changed);
+    size_t texts = 0;
+    for (const auto& [kind, records] :
+         {std::pair("mixed", MixedRecords()), std::pair("in order", OrderedRecords())}) {
+        std::string text;
+        for (size_t k = 0; k < records.size(); ++k) {
+            text += records[k];
+            for (const std::string& ending : {std::string(), std::string("\"offen;x\r\ny;z\r\n")}) {
+                SCOPED_TRACE(std::string(kind) + ", the first " + std::to_string(k + 1) + " records" +
+                             (ending.empty() ? "" : ", then an open quote"));
+                const TReading whole = Read(text + ending, static_cast<size_t>(-1));
+                const TReading parts = Read(text + ending, 1);
+                ++texts;
+                EXPECT_EQ(parts.error, whole.error);
+                EXPECT_EQ(parts.flat, whole.flat);
+                EXPECT_EQ(parts.lines, whole.lines);
+                EXPECT_EQ(parts.report.lessons, whole.report.lessons);
+                EXPECT_EQ(parts.report.entries, whole.report.entries);
+                EXPECT_EQ(parts.report.skippedLines, whole.report.skippedLines);
+                EXPECT_EQ(parts.report.skipped, whole.report.skipped);
+                EXPECT_EQ(parts.report.changedEntries, whole.report.changedEntries);
+                EXPECT_EQ(parts.report.changed, whole.report.changed);
+                // The text made for the collection saves as its entries do.
+                EXPECT_EQ(whole.saved, whole.savedFromEntries);
+                EXPECT_EQ(parts.saved, parts.savedFromEntries);
+            }
         }
     }
     // Many texts were read in two parts; those whose middle lies after a lone quote in the first part,
     // inside a quoted field, or whose second part fails, were read in one.
-    EXPECT_GT(Exchange::CsvReadsInTwoPartsForTesting() - splitBefore, records.size() / 4);
-    // The whole text, for what it says: lessons gathered over both parts, lines counted over both.
+    EXPECT_GT(Exchange::CsvReadsInTwoPartsForTesting() - splitBefore, texts / 4);
+    // A whole text, for what it says: lessons gathered over both parts, lines counted over both.
+    std::string text;
+    for (const std::string& record : MixedRecords())
+        text += record;
     const TReading whole = Read(text, 1);
     EXPECT_TRUE(whole.error.empty()) << whole.error;
     EXPECT_EQ(whole.report.entries, 40 * 7);

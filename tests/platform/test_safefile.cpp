@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -233,6 +234,65 @@ TEST_F(SafeFile, AFailedWriteInPlacePutsTheOldContentBack) {
     EXPECT_THROW(SafeWriteFile(file, std::string(8000, 'n')), ESafeWriteError);
     ResetSafeFileOps();
     EXPECT_EQ(Read(file), old);
+}
+
+// Content made while it is written: pieces in order, asked again when the file is written in place, and
+// a maker that fails ends the save with its own exception, the old file kept and nothing left behind.
+class TMadePieces : public TSafeFilePieces {
+public:
+    explicit TMadePieces(std::vector<std::string> pieces, int failAt = -1)
+        : pieces(std::move(pieces)), failAt(failAt) {}
+    size_t Count() const override { return pieces.size(); }
+    std::string_view Piece(size_t index) override {
+        asked.push_back(index);
+        if (static_cast<int>(index) == failAt)
+            throw std::bad_alloc();
+        return pieces[index];
+    }
+    std::vector<size_t> asked;
+
+private:
+    std::vector<std::string> pieces;
+    int failAt;
+};
+
+TEST_F(SafeFile, ContentMadeWhileWrittenGoesInOrderAndAFailingMakerKeepsTheOldFile) {
+    const auto file = File("made.txt");
+    Write(file, "old content");
+    TMadePieces made({"eins ", "", "zwei ", "drei"});
+    SafeWriteFile(file, made);
+    EXPECT_EQ(Read(file), "eins zwei drei");
+    EXPECT_EQ(made.asked, (std::vector<size_t>{0, 1, 2, 3}));
+
+    struct TCase {
+        const char* name;
+        bool inPlace;
+    };
+    for (const TCase c : {TCase{"replaced", false}, TCase{"written in place", true}}) {
+        SCOPED_TRACE(c.name);
+        Write(file, "old content");
+        TSafeFileOps ops;
+        if (c.inPlace)
+            ops.open = RefuseNewFiles;
+        SetSafeFileOps(ops);
+        TMadePieces failing({"neu ", "neu ", "neu"}, 2);
+        EXPECT_THROW(SafeWriteFile(file, failing), std::bad_alloc);
+        ResetSafeFileOps();
+        EXPECT_EQ(Read(file), "old content");
+        EXPECT_EQ(Names(), std::vector<std::string>{"made.txt"});
+        // The next save is an ordinary one again.
+        EXPECT_THROW(SafeWriteFile(File("no/such/dir.txt"), "x"), ESafeWriteError);
+    }
+
+    // Written in place, the content is asked for from its first piece again when the old file's
+    // bytes have been read.
+    TSafeFileOps ops;
+    ops.open = RefuseNewFiles;
+    SetSafeFileOps(ops);
+    TMadePieces again({"a", "b"});
+    SafeWriteFile(file, again);
+    ResetSafeFileOps();
+    EXPECT_EQ(Read(file), "ab");
 }
 
 TEST_F(SafeFile, ReadOnlyDirectoryWithWritableTarget) {
