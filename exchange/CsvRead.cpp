@@ -43,6 +43,16 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
+// A quote that begins a field and is never closed.
+class EOpenQuote : public EExchangeError {
+public:
+    explicit EOpenQuote(int line)
+        : EExchangeError("Zeile " + std::to_string(line) +
+                         ": Das Anf\xC3\xBChrungszeichen am Anfang eines Feldes wird nicht geschlossen"),
+          line(line) {}
+    int line;
+};
+
 // One field of a record as it stands in the text. Quoted fields may hold separators, doubled quotes
 // and line breaks; a record ends at CR LF, LF or CR outside quotes.
 struct TField {
@@ -104,10 +114,7 @@ public:
                     const size_t stop = NextStop(at, '"', Quotes());
                     if (stop >= size) {
                         if (!lenient)
-                            throw EExchangeError(
-                                "Zeile " + std::to_string(opened) +
-                                ": Das Anf\xC3\xBChrungszeichen am Anfang eines Feldes wird nicht "
-                                "geschlossen");
+                            throw EOpenQuote(opened);
                         field.end = at = size;
                         break;
                     }
@@ -1123,7 +1130,7 @@ struct TReading {
 // first record that begins at or beyond the offset it holds once set: returns true when that record
 // begins exactly there (the rest is another reading's), false when the reading had to go on to the end.
 bool ReadRecords(const TReading& reading, size_t at, int line, TImportBuilder& builder, TPartText& out,
-                 const std::atomic<size_t>* stopAt) {
+                 const std::atomic<size_t>* stopAt, int* stopLine = nullptr) {
     const TLayout& layout = reading.layout;
     TTokenizer tokens(reading.text, at, line, reading.separator);
     std::vector<TField> fields;
@@ -1148,8 +1155,11 @@ bool ReadRecords(const TReading& reading, size_t at, int line, TImportBuilder& b
         if (stopAt) {
             const size_t stop = stopAt->load(std::memory_order_acquire);
             if (tokens.At() >= stop) {
-                if (tokens.At() == stop && !first)
+                if (tokens.At() == stop && !first) {
+                    if (stopLine)
+                        *stopLine = tokens.Line();
                     return true;
+                }
                 stopAt = nullptr; // the other reading began inside a record: this one goes on
             }
         }
@@ -1282,51 +1292,36 @@ bool ReadRecords(const TReading& reading, size_t at, int line, TImportBuilder& b
 // Where a second reading may begin: the first record start after the middle of [begin, end), by the
 // quotes before it (a text quoted as RFC 4180 has it has an even number of them before every record
 // start); the line there; npos when there is none. The reading before it checks the guess.
-size_t SecondStart(std::string_view text, size_t begin, int line, int& lineThere) {
+size_t SecondStart(std::string_view text, size_t begin) {
     const char* const data = text.data();
     const size_t size = text.size();
     // A little after the middle: the second reading begins later, by the time this search takes.
     const size_t middle = begin + (size - begin) / 100 * 54;
-    // A CR ends a line unless an LF follows it.
-    const auto lineEnd = [&](size_t i) {
-        return data[i] == '\n' || (data[i] == '\r' && (i + 1 >= size || data[i + 1] != '\n'));
-    };
-    size_t quotes = 0, breaks = 0;
+    size_t quotes = 0;
     size_t i = begin;
 #if defined(__SSE2__)
-    // Counted in byte lanes (a match is -1, subtracted), summed up before a lane can overflow.
-    const __m128i quote = _mm_set1_epi8('"'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    const __m128i zero = _mm_setzero_si128();
-    while (i + 17 <= middle) {
-        __m128i quoteLanes = zero, breakLanes = zero;
-        for (int round = 0; round < 255 && i + 17 <= middle; ++round, i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
-            const __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(v, cr));
-            quoteLanes = _mm_sub_epi8(quoteLanes, _mm_cmpeq_epi8(v, quote));
-            breakLanes = _mm_sub_epi8(breakLanes, _mm_or_si128(_mm_cmpeq_epi8(v, lf), loneCr));
-        }
-        const __m128i quoteSums = _mm_sad_epu8(quoteLanes, zero), breakSums = _mm_sad_epu8(breakLanes, zero);
-        quotes += static_cast<size_t>(_mm_cvtsi128_si64(quoteSums)) +
-                  static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(quoteSums, quoteSums)));
-        breaks += static_cast<size_t>(_mm_cvtsi128_si64(breakSums)) +
-                  static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(breakSums, breakSums)));
+    // Counted in byte lanes (a quote is -1, subtracted), summed up before a lane can overflow.
+    const __m128i quote = _mm_set1_epi8('"'), zero = _mm_setzero_si128();
+    while (i + 16 <= middle) {
+        __m128i lanes = zero;
+        for (int round = 0; round < 255 && i + 16 <= middle; ++round, i += 16)
+            lanes = _mm_sub_epi8(
+                lanes, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)), quote));
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        quotes += static_cast<size_t>(_mm_cvtsi128_si64(sums)) +
+                  static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
     }
 #endif
-    for (; i < middle; ++i) {
+    for (; i < middle; ++i)
         quotes += data[i] == '"';
-        breaks += lineEnd(i);
-    }
     bool inQuotes = quotes % 2 == 1;
     for (; i < size; ++i) {
         if (data[i] == '"') {
             inQuotes = !inQuotes;
-        } else if (lineEnd(i)) {
-            ++breaks;
-            if (!inQuotes) {
-                lineThere = line + static_cast<int>(breaks);
-                return i + 1 < size ? i + 1 : std::string_view::npos;
-            }
+        } else if (!inQuotes && (data[i] == '\n' || data[i] == '\r')) {
+            // After the whole line end.
+            const size_t next = data[i] == '\r' && i + 1 < size && data[i + 1] == '\n' ? i + 2 : i + 1;
+            return next < size ? next : std::string_view::npos;
         }
     }
     return std::string_view::npos;
@@ -1422,7 +1417,10 @@ std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& def
     first.Reserve(text.size() - start + 64, (text.size() - start) / 24 + 16);
     TImportReport secondReport;
     TImportBuilder secondBuilder(secondReport, defaultLesson);
+    // The second part counts its lines from 1 where it begins; the first tells the line there.
+    secondBuilder.DeferLines();
     std::exception_ptr secondFailure;
+    int openQuoteLine = 0; // the second part's quote never closed, on this line of it
     std::atomic<size_t> secondStart{std::string_view::npos};
     std::atomic<bool> searched{false}; // the second part's start has been looked for
     std::thread helper;
@@ -1433,10 +1431,9 @@ std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& def
         try {
             helper = std::thread([&] {
                 try {
-                    int lineThere = 0;
                     size_t at = std::string_view::npos;
                     try {
-                        at = SecondStart(text, start, line, lineThere);
+                        at = SecondStart(text, start);
                     } catch (...) {
                         searched = true;
                         throw;
@@ -1450,7 +1447,9 @@ std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& def
                     TReading rest = reading;
                     rest.headerPossible = false;
                     rest.columns = *laterColumns;
-                    ReadRecords(rest, at, lineThere, secondBuilder, second, nullptr);
+                    ReadRecords(rest, at, 1, secondBuilder, second, nullptr);
+                } catch (const EOpenQuote& error) {
+                    openQuoteLine = error.line;
                 } catch (...) {
                     secondFailure = std::current_exception();
                 }
@@ -1460,12 +1459,14 @@ std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& def
         }
     }
     bool split = false;
+    int secondLine = 0; // the line the second part began on
     std::exception_ptr firstFailure;
     // Tests have small texts read in two parts whatever the timing: the first waits for the second.
     while (waitForSecond && helper.joinable() && !searched)
         std::this_thread::yield();
     try {
-        split = ReadRecords(reading, start, line, builder, first, helper.joinable() ? &secondStart : nullptr);
+        split = ReadRecords(reading, start, line, builder, first, helper.joinable() ? &secondStart : nullptr,
+                            &secondLine);
     } catch (...) {
         firstFailure = std::current_exception();
     }
@@ -1474,11 +1475,14 @@ std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& def
     if (firstFailure)
         std::rethrow_exception(firstFailure);
     if (split) {
+        secondBuilder.FormatLines(secondLine - 1);
         AddReport(report, secondReport);
         ++readsInTwoParts;
+        if (openQuoteLine > 0)
+            throw EOpenQuote(openQuoteLine + secondLine - 1);
+        if (secondFailure)
+            std::rethrow_exception(secondFailure);
     }
-    if (split && secondFailure)
-        std::rethrow_exception(secondFailure);
     first.Finish();
     second.Finish();
     std::vector<TPartText*> parts{&first};

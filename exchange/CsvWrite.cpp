@@ -7,6 +7,10 @@
 #include "exchange/Exchange.h"
 #include "exchange/TextCodec.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -76,7 +80,7 @@ const TOutTable& TableFor(char separator, bool utf8) {
 class TCsvOut {
 public:
     TCsvOut(size_t expected, char separator, bool utf8)
-        : table(TableFor(separator, utf8)), separator(separator) {
+        : table(TableFor(separator, utf8)), utf8(utf8), separator(separator) {
         Grow(expected + kSlack);
     }
     TCsvOut(const TCsvOut&) = delete;
@@ -96,14 +100,15 @@ public:
 
     // A field: quoted when it holds the separator, a quote or a line break, or, in the first column,
     // begins with "#" (a comment line otherwise).
-    void Field(std::string_view text, bool first = false) {
+    // With readable, text can be read sixteen bytes beyond its end.
+    template <bool readable = false> void Field(std::string_view text, bool first = false) {
         const size_t start = used;
-        if (Text(text) || (first && !text.empty() && text[0] == '#'))
+        if ((readable ? TextReadable(text) : Text(text)) || (first && !text.empty() && text[0] == '#'))
             QuoteFrom(start);
     }
 
     // The meanings as one field, one a line; pieces calls its argument with each meaning in turn.
-    template <class TPieces> void Meanings(const TPieces& pieces) {
+    template <bool readable = false, class TPieces> void Meanings(const TPieces& pieces) {
         const size_t start = used;
         bool special = false;
         bool more = false;
@@ -112,7 +117,7 @@ public:
                 Put('\n');
                 special = true;
             }
-            special = Text(meaning) || special;
+            special = (readable ? TextReadable(meaning) : Text(meaning)) || special;
             more = true;
         });
         if (special)
@@ -133,6 +138,17 @@ public:
         }
         used = static_cast<size_t>(p - data);
         return special != 0;
+    }
+
+    // The same for text that can be read sixteen bytes beyond its end (it lies in a lesson file's
+    // text): sixteen bytes at a time where the processor can.
+    bool TextReadable(std::string_view text) {
+#if defined(__x86_64__)
+        static const bool ssse3 = __builtin_cpu_supports("ssse3");
+        if (ssse3)
+            return TextWide(text);
+#endif
+        return Text(text);
     }
 
     // The text written, handed over; the writer is empty afterwards.
@@ -182,7 +198,102 @@ private:
         used += quotes + 2;
     }
 
+#if defined(__x86_64__)
+    // Sixteen bytes at a time: ASCII as it is; Windows-1252 bytes from A0 on (which are Latin-1:
+    // umlauts, ß) widened to their two UTF-8 bytes by a byte shuffle; a piece with any of 80..9F
+    // (€, quotation marks) goes byte by byte.
+    __attribute__((target("ssse3"))) bool TextWide(std::string_view text) {
+        Room(text.size() * 3 + 32);
+        const char* const s = text.data();
+        const size_t n = text.size();
+        char* p = data + used;
+        const __m128i separators = _mm_set1_epi8(separator), quotes = _mm_set1_epi8('"'),
+                      cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+        unsigned special = 0;
+        for (size_t i = 0; i < n;) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            const size_t k = std::min<size_t>(16, n - i);
+            const unsigned valid = k == 16 ? 0xFFFFu : (1u << k) - 1;
+            special |= static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                           _mm_or_si128(_mm_cmpeq_epi8(v, separators), _mm_cmpeq_epi8(v, quotes)),
+                           _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))))) &
+                       valid;
+            const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v)) & valid;
+            if (utf8 || high == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+                p += k;
+                i += k;
+                continue;
+            }
+            // 80..9F: signed, below A0.
+            const unsigned notLatin1 = static_cast<unsigned>(_mm_movemask_epi8(
+                                           _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xA0))))) &
+                                       valid;
+            if (notLatin1) {
+                for (size_t j = i; j < i + k; ++j) {
+                    const TOutByte& out = table[static_cast<unsigned char>(s[j])];
+                    std::memcpy(p, out.bytes, sizeof out.bytes);
+                    p += out.length;
+                }
+                i += k;
+                continue;
+            }
+            // A0..BF lead with C2, C0..FF with C3; the second byte is the byte without bit 6.
+            const __m128i isHigh = _mm_cmplt_epi8(v, _mm_setzero_si128());
+            const __m128i leads = _mm_add_epi8(_mm_set1_epi8(static_cast<char>(0xC3)),
+                                               _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0))));
+            const __m128i seconds = _mm_and_si128(v, _mm_or_si128(_mm_set1_epi8(static_cast<char>(0xBF)),
+                                                                  _mm_xor_si128(isHigh, _mm_set1_epi8(-1))));
+            const auto& widen = WidenTable();
+            const unsigned lowMask = high & 0xFF;
+            const __m128i low =
+                _mm_shuffle_epi8(_mm_unpacklo_epi8(leads, seconds),
+                                 _mm_load_si128(reinterpret_cast<const __m128i*>(widen.shuffle[lowMask])));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), low);
+            const size_t lowBytes = std::min<size_t>(k, 8);
+            p += lowBytes + widen.widened[lowMask];
+            if (k > 8) {
+                const unsigned highMask = high >> 8;
+                const __m128i upper = _mm_shuffle_epi8(
+                    _mm_unpackhi_epi8(leads, seconds),
+                    _mm_load_si128(reinterpret_cast<const __m128i*>(widen.shuffle[highMask])));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p), upper);
+                p += (k - 8) + widen.widened[highMask];
+            }
+            i += k;
+        }
+        used = static_cast<size_t>(p - data);
+        return special != 0;
+    }
+
+    // For eight bytes with the given ones above 7F, which bytes of (lead, second) pairs to keep: the
+    // second alone for ASCII, both for the others.
+    struct TWiden {
+        alignas(16) unsigned char shuffle[256][16];
+        unsigned char widened[256]; // how many of the eight bytes take two
+    };
+    static const TWiden& WidenTable() {
+        static const TWiden table = [] {
+            TWiden made{};
+            for (unsigned mask = 0; mask < 256; ++mask) {
+                unsigned at = 0;
+                for (unsigned j = 0; j < 8; ++j) {
+                    if (mask & (1u << j))
+                        made.shuffle[mask][at++] = static_cast<unsigned char>(2 * j);
+                    made.shuffle[mask][at++] = static_cast<unsigned char>(2 * j + 1);
+                }
+                made.widened[mask] = static_cast<unsigned char>(at - 8);
+                while (at < 16)
+                    made.shuffle[mask][at++] = 0x80;
+            }
+            return made;
+        }();
+        return table;
+    }
+#endif
+
     const TOutTable& table;
+    const bool utf8;
     char* data = nullptr;
     size_t used = 0;
     size_t capacity = 0;
@@ -238,16 +349,16 @@ private:
         if (!first) {
             out.Put(out.separator);
             out.Put(out.separator);
-            out.Field(line);
+            out.Field<true>(line);
             out.Put(nameColumn);
             return;
         }
         const auto* const end = line.data() + line.size();
         const auto* const last =
             static_cast<const char*>(::memrchr(first, '^', static_cast<size_t>(end - first)));
-        out.Field(std::string_view(line.data(), static_cast<size_t>(first - line.data())), true);
+        out.Field<true>(std::string_view(line.data(), static_cast<size_t>(first - line.data())), true);
         out.Put(out.separator);
-        out.Meanings([&](auto meaning) {
+        out.Meanings<true>([&](auto meaning) {
             for (const char* from = first + 1; from < last;) {
                 const auto* to =
                     static_cast<const char*>(std::memchr(from, '^', static_cast<size_t>(last - from)));
@@ -259,7 +370,7 @@ private:
             }
         });
         out.Put(out.separator);
-        out.Field(std::string_view(last + 1, static_cast<size_t>(end - last - 1)));
+        out.Field<true>(std::string_view(last + 1, static_cast<size_t>(end - last - 1)));
         out.Put(nameColumn);
     }
 

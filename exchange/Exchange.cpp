@@ -96,7 +96,9 @@ void TImportBuilder::AddMeanings(TVocabel& entry, std::string_view text, bool tr
 
 void TImportBuilder::Skip(int line, const std::string& reason) {
     ++report.skippedLines;
-    if (static_cast<int>(report.skipped.size()) < kReportedSkips)
+    if (deferred && static_cast<int>(deferredSkips.size()) < kReportedSkips)
+        deferredSkips.emplace_back(line, reason);
+    else if (!deferred && static_cast<int>(report.skipped.size()) < kReportedSkips)
         report.skipped.push_back("Zeile " + std::to_string(line) + ": " + reason);
 }
 
@@ -104,15 +106,29 @@ void TImportBuilder::EndEntry(int line) {
     if (!droppedCaret && !joinedLines)
         return;
     ++report.changedEntries;
-    if (static_cast<int>(report.changed.size()) < kReportedSkips) {
+    const int kept = static_cast<int>(deferred ? deferredChanges.size() : report.changed.size());
+    if (kept < kReportedSkips) {
         std::string what;
         if (droppedCaret)
             what = "\xE2\x80\x9E^\xE2\x80\x9C entfernt";
         if (joinedLines)
             what += std::string(what.empty() ? "" : ", ") + "Zeilenumbruch durch Leerzeichen ersetzt";
-        report.changed.push_back("Zeile " + std::to_string(line) + ": " + what);
+        if (deferred)
+            deferredChanges.emplace_back(line, std::move(what));
+        else
+            report.changed.push_back("Zeile " + std::to_string(line) + ": " + what);
     }
     droppedCaret = joinedLines = false;
+}
+
+void TImportBuilder::FormatLines(int linesBefore) {
+    for (const auto& [line, reason] : deferredSkips)
+        report.skipped.push_back("Zeile " + std::to_string(line + linesBefore) + ": " + reason);
+    for (const auto& [line, what] : deferredChanges)
+        report.changed.push_back("Zeile " + std::to_string(line + linesBefore) + ": " + what);
+    deferredSkips.clear();
+    deferredChanges.clear();
+    deferred = false;
 }
 
 std::unique_ptr<TLessons> TImportBuilder::Finish() {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace Exchange {
 
@@ -33,6 +35,10 @@ public:
     void Skip(int line, const std::string& reason);
     // Ends an entry's record: notes it when one of its texts had to be changed.
     void EndEntry(int line);
+    // For a reading whose line numbers are known only later, counted from where it began: the lines
+    // reported are kept as numbers until FormatLines adds the lines before that place to them.
+    void DeferLines() { deferred = true; }
+    void FormatLines(int linesBefore);
 
     std::unique_ptr<TLessons> Finish();
 
@@ -43,6 +49,8 @@ private:
     std::string meaning;
     bool droppedCaret = false;
     bool joinedLines = false;
+    bool deferred = false;
+    std::vector<std::pair<int, std::string>> deferredSkips, deferredChanges;
 };
 
 // "1 Zeile" / "3 Zeilen".

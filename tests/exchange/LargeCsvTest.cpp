@@ -166,10 +166,22 @@ TEST(LargeCsv, LessonsNotYetBuiltAreWrittenAsTheirEntries) {
         std::string text;
         char separator;
     };
+    // Every byte a field can hold, in fields of every length up to 40, so that each falls at every
+    // place of the sixteen-byte pieces the lines are written in.
+    std::string everyByte = "Alle Bytes\r\n";
+    std::string bytes;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\r' && b != '\n' && b != '^')
+            bytes += static_cast<char>(b);
+    for (size_t length = 1, at = 0; length <= 40; ++length)
+        for (int field = 0; field < 4; ++field, at += length)
+            everyByte += (bytes + bytes).substr(at % bytes.size(), length) + (field < 3 ? "^" : "\r\n");
     const std::vector<TCase> cases = {
         {"Windows-1252, ;", kOddLines, ';'},
         {"Windows-1252, Tab", kOddLines, '\t'},
         {"Unicode, ;", "\xEF\xBB\xBF" + ConvertText(kOddLines, TEncoding::Windows1252, TEncoding::Utf8), ';'},
+        {"every byte, Windows-1252", everyByte, ';'},
+        {"every byte, as a Unicode file", "\xEF\xBB\xBF" + everyByte, ','},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
