@@ -7,6 +7,7 @@
 #include "exchange/ImportBuilder.h"
 #include "exchange/TextCodec.h"
 #include "model/LessonText.h"
+#include "platform/Cores.h"
 
 #include <QByteArrayView>
 #include <QStringDecoder>
@@ -1425,7 +1426,7 @@ std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& def
     std::atomic<bool> searched{false}; // the second part's start has been looked for
     std::thread helper;
     std::optional<TColumns> laterColumns;
-    if (text.size() - start >= splitBytes && std::thread::hardware_concurrency() > 1)
+    if (text.size() - start >= splitBytes && UsableCores() > 1)
         laterColumns = columnsAfterHeader();
     if (laterColumns) {
         try {

@@ -6,6 +6,7 @@
 #include "exchange/CsvParts.h"
 #include "exchange/Exchange.h"
 #include "exchange/TextCodec.h"
+#include "platform/Cores.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -422,7 +423,7 @@ TCsvMaker::TCsvMaker(const TLessons& lessons, char separator) : lessons(lessons)
     for (const auto& lesson : all)
         entries += lesson->EntryCount() + 1;
     // More parts than threads, so that the first ones are written while the others are still made.
-    const size_t threads = std::max(1u, std::thread::hardware_concurrency());
+    const size_t threads = UsableCores();
     const size_t count = std::min<size_t>({threads * 8, 64, all.size(), entries / 20000 + 1});
     bounds.push_back(0);
     for (size_t i = 0, done = 0; i < all.size() && bounds.size() < count; ++i) {

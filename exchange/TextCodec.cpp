@@ -1,5 +1,6 @@
 #include "exchange/TextCodec.h"
 
+#include "platform/Cores.h"
 #include "platform/Errors.h"
 #include "platform/Win1252.h"
 
@@ -226,8 +227,7 @@ bool IsValidUtf8(std::string_view text) {
     // A large text is checked in parts side by side. Each part begins at a byte that starts a
     // sequence, so a valid text is valid in every part and every invalid sequence shows in its part.
     constexpr size_t kPart = size_t(4) << 20;
-    const size_t parts =
-        std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, text.size() / kPart + 1});
+    const size_t parts = std::min<size_t>({UsableCores(), 8, text.size() / kPart + 1});
     if (parts <= 1)
         return ValidPart(text);
     std::vector<size_t> bounds{0};

@@ -1,6 +1,7 @@
 #include "model/Lessons.h"
 
 #include "model/LessonText.h"
+#include "platform/Cores.h"
 #include "platform/Errors.h"
 #include "platform/SafeFile.h"
 #include "platform/TextFile.h"
@@ -639,8 +640,7 @@ namespace {
 // How many threads share work over that many items and entries: below some tens of thousands of
 // entries starting threads costs more than it saves.
 size_t WorkerCount(size_t items, size_t entries) {
-    return std::min<size_t>(
-        {std::max(1u, std::thread::hardware_concurrency()), 8, items, entries / 20000 + 1});
+    return std::min<size_t>({UsableCores(), 8, items, entries / 20000 + 1});
 }
 
 // Runs job on up to workers threads, this one among them, each placing its entries in blocks of its

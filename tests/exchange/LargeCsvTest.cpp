@@ -5,6 +5,7 @@
 #include "ExchangeTestSupport.h"
 #include "exchange/CsvTesting.h"
 #include "exchange/TextCodec.h"
+#include "platform/Cores.h"
 
 #include <algorithm>
 #include <random>
@@ -256,7 +257,7 @@ TReading Read(const std::string& text, size_t splitBytes) {
 }
 
 TEST(LargeCsv, ReadInTwoPartsGivesWhatOneReadingGives) {
-    if (std::thread::hardware_concurrency() < 2)
+    if (UsableCores() < 2)
         GTEST_SKIP() << "a text is read in parts only where there are two cores";
     const size_t splitBefore = Exchange::CsvReadsInTwoPartsForTesting();
     size_t texts = 0;
