@@ -505,8 +505,15 @@ std::string_view TCsvMaker::Piece(size_t index) {
 
 std::string WriteCsv(const TLessons& lessons, char separator) {
     TCsvMaker maker(lessons, separator);
+    std::vector<std::string_view> pieces;
+    size_t size = 0;
+    for (size_t i = 0; i < maker.Count(); ++i) {
+        pieces.push_back(maker.Piece(i));
+        size += pieces.back().size();
+    }
     std::string result;
-    for (size_t i = 0; i < maker.Count(); ++i)
-        result.append(maker.Piece(i));
+    result.reserve(size);
+    for (const std::string_view piece : pieces)
+        result.append(piece);
     return result;
 }
