@@ -69,27 +69,30 @@ struct TField {
     bool Empty() const { return end == begin && !HasTail(); }
 };
 
+// A byte repeated sixteen times, for comparing sixteen bytes at once (just the byte without SSE2).
+#if defined(__SSE2__)
+using TBytes = __m128i;
+inline TBytes Bytes(char ch) {
+    return _mm_set1_epi8(ch);
+}
+#else
+using TBytes = char;
+inline TBytes Bytes(char ch) {
+    return ch;
+}
+#endif
+
 // Splits the text into records of fields without copying them.
 class TTokenizer {
 public:
     // lenient: a quote that is never closed takes the rest of the text instead of failing.
     TTokenizer(std::string_view text, size_t at, int line, char separator, bool lenient = false)
-        : text(text), at(at), line(line), separator(separator), lenient(lenient) {
-#if defined(__SSE2__)
-        quoteBytes = _mm_set1_epi8('"');
-        separatorBytes = _mm_set1_epi8(separator);
-#endif
-    }
+        : text(text), at(at), line(line), separator(separator), lenient(lenient), quotes(Bytes('"')),
+          separators(Bytes(separator)) {}
 
-    bool AtEnd() const {
-        return at >= text.size();
-    }
-    size_t At() const {
-        return at;
-    }
-    int Line() const {
-        return line;
-    }
+    bool AtEnd() const { return at >= text.size(); }
+    size_t At() const { return at; }
+    int Line() const { return line; }
     // Goes on from a record start another reader found.
     void MoveTo(size_t recordStart, int recordLine) {
         at = recordStart;
@@ -112,7 +115,7 @@ public:
                 const int opened = line;
                 field.begin = ++at;
                 while (true) {
-                    const size_t stop = NextStop(at, '"', Quotes());
+                    const size_t stop = NextStop(at, '"', quotes);
                     if (stop >= size) {
                         if (!lenient)
                             throw EOpenQuote(opened);
@@ -190,23 +193,6 @@ public:
 private:
     // The first byte at or after from that is the given one, CR, LF, "^" or NUL; the text's size when
     // there is none. Sixteen bytes at a time where the text goes on that far.
-#if defined(__SSE2__)
-    using TBytes = __m128i;
-    const TBytes& Quotes() const {
-        return quoteBytes;
-    }
-    const TBytes& Separators() const {
-        return separatorBytes;
-    }
-#else
-    using TBytes = char;
-    TBytes Quotes() const {
-        return 0;
-    }
-    TBytes Separators() const {
-        return 0;
-    }
-#endif
     size_t NextStop(size_t from, char stopAlso, [[maybe_unused]] const TBytes& also) const {
         const char* const data = text.data();
         const size_t size = text.size();
@@ -235,7 +221,7 @@ private:
     size_t FieldEnd(size_t from, bool& unfit) const {
         const size_t size = text.size();
         while (true) {
-            from = NextStop(from, separator, Separators());
+            from = NextStop(from, separator, separators);
             if (from >= size)
                 return size;
             const char ch = text[from];
@@ -251,9 +237,7 @@ private:
     int line;
     char separator;
     bool lenient;
-#if defined(__SSE2__)
-    __m128i quoteBytes, separatorBytes;
-#endif
+    TBytes quotes, separators;
 };
 
 // One record with the texts of its fields, for the few records read for their meaning (header rows,
@@ -953,15 +937,9 @@ LessonText::TMadeText MakeText(const std::vector<TPartText*>& parts) {
 // spreadsheets write, and is read here without being split into fields first.
 class TFastRecords {
 public:
-    TFastRecords(std::string_view text, char separator) : text(text), separator(separator) {
-#if defined(__SSE2__)
-        separators = _mm_set1_epi8(separator);
-        quotes = _mm_set1_epi8('"');
-        cr = _mm_set1_epi8('\r');
-        lf = _mm_set1_epi8('\n');
-        caret = _mm_set1_epi8('^');
-#endif
-    }
+    TFastRecords(std::string_view text, char separator)
+        : text(text), separator(separator), separators(Bytes(separator)), quotes(Bytes('"')), cr(Bytes('\r')),
+          lf(Bytes('\n')), caret(Bytes('^')) {}
 
     // The lesson field (as it stands) that leads to the lesson entries now go into; none when unknown.
     void SetLesson(std::optional<std::string_view> field) {
@@ -984,7 +962,7 @@ public:
         // The word; one beginning with "#" would make a comment line.
         if (p < limit && (*p == '"' || *p == '#'))
             return false;
-        p = CopyUntil(p, limit, o, Separators(), separator);
+        p = CopyUntil(p, limit, o, separators, separator);
         if (p >= limit || *p != separator)
             return false;
         ++p;
@@ -996,7 +974,7 @@ public:
             ++p;
             char* piece = o;
             while (true) {
-                p = CopyUntil(p, limit, o, Quotes(), '"');
+                p = CopyUntil(p, limit, o, quotes, '"');
                 if (p >= limit)
                     return false;
                 if (*p == '"') {
@@ -1016,7 +994,7 @@ public:
                 p += *p == '\r' && p + 1 < end && p[1] == '\n' ? 2 : 1;
             }
         } else {
-            p = CopyUntil(p, limit, o, Separators(), separator);
+            p = CopyUntil(p, limit, o, separators, separator);
             if (p < limit && (*p == '^' || *p == '\0'))
                 return false;
             if (o > meanings)
@@ -1030,14 +1008,14 @@ public:
             ++p;
             if (p < limit && *p == '"')
                 return false;
-            p = CopyUntil(p, limit, o, Separators(), separator);
+            p = CopyUntil(p, limit, o, separators, separator);
             if (p < limit && *p == separator) {
                 ++p;
                 const char* const lessonStart = p;
                 char* scratch = o; // the lesson is not part of the line: written and left behind
                 if (p < limit && *p == '"')
                     return false;
-                p = CopyUntil(p, limit, scratch, Separators(), separator);
+                p = CopyUntil(p, limit, scratch, separators, separator);
                 lessonField = std::string_view(lessonStart, static_cast<size_t>(p - lessonStart));
             }
         }
@@ -1060,24 +1038,6 @@ public:
 private:
     // Longer records go the general way.
     static constexpr ptrdiff_t kLimit = 4096;
-
-#if defined(__SSE2__)
-    using TBytes = __m128i;
-    const TBytes& Separators() const {
-        return separators;
-    }
-    const TBytes& Quotes() const {
-        return quotes;
-    }
-#else
-    using TBytes = char;
-    TBytes Separators() const {
-        return 0;
-    }
-    TBytes Quotes() const {
-        return 0;
-    }
-#endif
 
     // Copies bytes from p to o up to the first that is stop, CR, LF, "^" or NUL, or up to limit;
     // returns where it stopped. Sixteen bytes at a time, written whole: o has room beyond the copy.
@@ -1112,9 +1072,7 @@ private:
     char separator;
     bool known = false;
     std::string lesson;
-#if defined(__SSE2__)
-    __m128i separators, quotes, cr, lf, caret;
-#endif
+    TBytes separators, quotes, cr, lf, caret;
 };
 
 // What the records of a text mean, read from one record start to the end or to where another
