@@ -1358,9 +1358,7 @@ std::unique_ptr<TLessons> ReadCsv(std::string_view bytes, const std::string& def
             TRecord record;
             while (!reader.AtEnd()) {
                 reader.Next(record);
-                const bool empty = std::all_of(record.fields.begin(), record.fields.end(),
-                                               [](std::string_view f) { return f.empty(); });
-                if (empty || (!record.quoted && !record.fields[0].empty() && record.fields[0][0] == '#'))
+                if (IsEmpty(record) || IsComment(record))
                     continue;
                 return IsHeaderRow(record.fields) ? Arrange(layout, record.fields) : reading.columns;
             }

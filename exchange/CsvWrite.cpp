@@ -129,15 +129,8 @@ public:
     // character in it makes quotes necessary.
     bool Text(std::string_view text) {
         Room(text.size() * 3);
-        char* p = data + used;
         unsigned special = 0;
-        for (const char ch : text) {
-            const TOutByte& out = table[static_cast<unsigned char>(ch)];
-            std::memcpy(p, out.bytes, sizeof out.bytes); // room for four is kept beyond the end
-            p += out.length;
-            special |= out.special;
-        }
-        used = static_cast<size_t>(p - data);
+        used = static_cast<size_t>(Convert(text, data + used, special) - data);
         return special != 0;
     }
 
@@ -145,8 +138,7 @@ public:
     // text): sixteen bytes at a time where the processor can.
     bool TextReadable(std::string_view text) {
 #if defined(__x86_64__)
-        static const bool ssse3 = __builtin_cpu_supports("ssse3");
-        if (ssse3)
+        if (wide)
             return TextWide(text);
 #endif
         return Text(text);
@@ -175,6 +167,18 @@ private:
         data = grown;
         capacity = wanted;
         AdviseHugePages(data + used, capacity - used);
+    }
+
+    // Converts text byte by byte to p; returns the end. Four bytes are written for each, so room for
+    // four is kept beyond the end.
+    char* Convert(std::string_view text, char* p, unsigned& special) const {
+        for (const char ch : text) {
+            const TOutByte& out = table[static_cast<unsigned char>(ch)];
+            std::memcpy(p, out.bytes, sizeof out.bytes);
+            p += out.length;
+            special |= out.special;
+        }
+        return p;
     }
 
     // Quotes the field begun at start in place: it moves back by its opening quote and one for each
@@ -231,11 +235,7 @@ private:
                                            _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xA0))))) &
                                        valid;
             if (notLatin1) {
-                for (size_t j = i; j < i + k; ++j) {
-                    const TOutByte& out = table[static_cast<unsigned char>(s[j])];
-                    std::memcpy(p, out.bytes, sizeof out.bytes);
-                    p += out.length;
-                }
+                p = Convert(text.substr(i, k), p, special);
                 i += k;
                 continue;
             }
@@ -295,6 +295,7 @@ private:
 
     const TOutTable& table;
     const bool utf8;
+    const bool wide = HasSsse3(); // the processor has the byte shuffle TextWide needs
     char* data = nullptr;
     size_t used = 0;
     size_t capacity = 0;
@@ -306,7 +307,7 @@ public:
 // Writes the records of lessons, one lesson after another.
 class TRecordWriter {
 public:
-    TRecordWriter(TCsvOut& out) : out(out) {}
+    TRecordWriter(TCsvOut& out, bool utf8) : out(out), utf8(utf8) {}
 
     void Lesson(const TVocabulary& lesson) {
         // The lesson's column, the same for all its records, is made once.
@@ -337,8 +338,6 @@ public:
             out.Put(nameColumn);
         }
     }
-
-    bool utf8 = false;
 
 private:
     static void LineOf(void* self, std::string_view line) { static_cast<TRecordWriter*>(self)->Line(line); }
@@ -376,6 +375,7 @@ private:
     }
 
     TCsvOut& out;
+    const bool utf8;
     std::string nameColumn; // separator, the lesson's field, CR LF
 };
 
@@ -389,8 +389,7 @@ TCsvPart CsvRecords(const TLessons& lessons, size_t first, size_t last, char sep
     for (size_t i = first; i < last; ++i)
         size += (all[i]->EntryCount() + 1) * (all[i]->GetName().size() + 56);
     TCsvOut out(size, separator, utf8);
-    TRecordWriter writer(out);
-    writer.utf8 = utf8;
+    TRecordWriter writer(out, utf8);
     for (size_t i = first; i < last; ++i)
         writer.Lesson(*all[i]);
     return out.Take();

@@ -211,13 +211,21 @@ __attribute__((target("ssse3"))) bool ValidPartSsse3(std::string_view text) {
 
 bool ValidPart(std::string_view text) {
 #if defined(__x86_64__)
-    static const bool ssse3 = __builtin_cpu_supports("ssse3");
-    if (ssse3)
+    if (HasSsse3())
         return ValidPartSsse3(text);
 #endif
     return ValidPartScalar(text);
 }
 } // namespace
+
+bool HasSsse3() {
+#if defined(__x86_64__)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    return ssse3;
+#else
+    return false;
+#endif
+}
 
 bool ValidUtf8Portable(std::string_view text) {
     return ValidPartScalar(text);

@@ -18,6 +18,8 @@ char32_t NextCodePoint(std::string_view text, size_t& at);
 void AppendUtf8(std::string& out, char32_t codePoint);
 
 bool IsValidUtf8(std::string_view text);
+// The processor has SSSE3's byte shuffle, which the vector routines here and in the CSV writer need.
+bool HasSsse3();
 // The same check one byte after another, as on processors without the vector instructions the first
 // uses; for the tests that compare the two.
 bool ValidUtf8Portable(std::string_view text);

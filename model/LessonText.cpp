@@ -1,6 +1,7 @@
 #include "model/LessonText.h"
 
 #include "platform/Errors.h"
+#include "platform/FileDescriptor.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,21 +23,6 @@ namespace LessonText {
 namespace {
 
 constexpr size_t kHugePage = size_t(2) << 20;
-
-class TFileDescriptor {
-public:
-    explicit TFileDescriptor(int fd) : fd(fd) {}
-    TFileDescriptor(const TFileDescriptor&) = delete;
-    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-    ~TFileDescriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    int Get() const { return fd; }
-
-private:
-    int fd;
-};
 
 // Bits [from, to) of a 64-bit mask, 0 <= from <= to <= 64.
 inline uint64_t Range(unsigned from, unsigned to) {

@@ -8,6 +8,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <random>
+#include <span>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -427,11 +428,6 @@ void ResetSafeFileOps() {
 
 void SafeWriteFile(const std::string& path, std::string_view data) {
     TFixedPieces pieces({&data, 1});
-    SafeWriteFile(path, pieces);
-}
-
-void SafeWriteFile(const std::string& path, std::span<const std::string_view> data) {
-    TFixedPieces pieces(data);
     SafeWriteFile(path, pieces);
 }
 

@@ -12,7 +12,6 @@
 // directory) or takes no new file, the target is written in place instead, and its old content is put
 // back when that write fails. After a failure that is reported, no temporary file is left behind.
 
-#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,10 +23,6 @@ public:
 };
 
 void SafeWriteFile(const std::string& path, std::string_view data);
-// The same for content held in pieces, written one after another (a large text made in parts need not
-// be joined first).
-void SafeWriteFile(const std::string& path, std::span<const std::string_view> pieces);
-
 // Content that is made while it is written: Piece(i) is asked for i = 0 .. Count() - 1 in order and may
 // wait until that piece is made. A piece stays valid until the save has ended and may be asked for
 // again (a save that has to write in place writes the content a second time). An exception from Piece

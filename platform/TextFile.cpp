@@ -1,6 +1,7 @@
 #include "platform/TextFile.h"
 
 #include "platform/Errors.h"
+#include "platform/FileDescriptor.h"
 #include "platform/SafeFile.h"
 
 #include <cerrno>
@@ -77,21 +78,6 @@ public:
 private:
     std::string line;
     bool afterCr = false;
-};
-
-class TFileDescriptor {
-public:
-    explicit TFileDescriptor(int fd) : fd(fd) {}
-    TFileDescriptor(const TFileDescriptor&) = delete;
-    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-    ~TFileDescriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    int Get() const { return fd; }
-
-private:
-    int fd;
 };
 
 } // namespace
